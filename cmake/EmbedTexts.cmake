@@ -1,0 +1,10 @@
+# Writes OUT: a C++ file holding every text file of DIR as one raw string, parsed at run time.
+file(GLOB files ${DIR}/*.txt)
+list(SORT files)
+set(body "")
+foreach(f ${files})
+  file(READ ${f} content)
+  string(APPEND body "${content}\n")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from share/lang/zh-TW. Do not edit.\n#include <string_view>\nnamespace z9 { extern const std::string_view kDefaultTextsSource; const std::string_view kDefaultTextsSource = R\"z9texts(${body})z9texts\"; }\n")
+file(RENAME ${OUT}.tmp ${OUT})

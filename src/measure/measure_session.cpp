@@ -1,0 +1,171 @@
+#include "measure/measure_session.h"
+
+#include <cmath>
+
+#include "link/controller_link.h"
+
+namespace z9::measure {
+
+void ListMeasureStore::commitWorkRecord(const MeasureRecord& work) {
+    list_.workRecord = work;
+    const int row = selectedRow ? selectedRow() : list_.count() + 1;
+    const bool recheck = recheckChecked && recheckChecked();
+    const int position = list_.commitWorkRecord(row, recheck, &host_);
+    if (position >= 0 && stored) stored(position);
+}
+
+void MachineMeasureContext::setAid(const AidState& a) {
+    if (hooks.setAid)
+        hooks.setAid(a);
+    else
+        fallbackAid_ = a;
+}
+
+int MachineMeasureContext::moveToXY(double x, double y) { return link ? link->moveToXY(x, y) : 0; }
+
+int MachineMeasureContext::moveToZ(double z) { return link ? link->moveToZ(z) : 0; }
+
+bool MachineMeasureContext::readPosition() {
+    if (!link) return true;
+    // The position must be known before a frame is converted: try until it comes or the program
+    // ends, at most 20 times (10 s).
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        host_.pumpEvents();
+        if (link->readPosition()) return true;
+        if (host_.terminating()) return false;
+        host_.delayMs(500);
+    }
+    return false;
+}
+
+// --- FrameDetector ---------------------------------------------------------------------------
+
+WorkPoint FrameDetector::toWorkpiece(PointF px, const WorkPoint& at) const {
+    const XY d = CoordinateModel::frameOffset(px.x, px.y, machine_.calibration());
+    const XY r = machine_.coords().rotateToWorkpiece(d.x, d.y);
+    return {at.x + r.x, at.y + r.y, at.z};
+}
+
+bool FrameDetector::readAndGrab(WorkPoint& at) {
+    if (!machine_.readPosition()) return false;
+    at = machine_.currentPosition();
+    return grab ? grab() : false;
+}
+
+void FrameDetector::grabFrame() {
+    if (grab) grab();
+}
+
+bool FrameDetector::autoCircle(AutoResult& out) {
+    out.clear();
+    WorkPoint at;
+    PixelCircle c;
+    if (!readAndGrab(at) || !finders.circle || !finders.circle(c)) return false;
+    const WorkPoint centre = toWorkpiece({c.cx, c.cy}, at);
+    const CcdCalibration& cal = machine_.calibration();
+    out.x = centre.x;
+    out.y = centre.y;
+    out.value = (cal.umPerPixelX + cal.umPerPixelY) * c.radius;
+    out.grabPosition = at;
+    AidState aid = machine_.aid();
+    aid.r = static_cast<int>(std::lround(c.radius));
+    aid.shape = AidState::Circle;
+    aid.rotation = "0";
+    machine_.setAid(aid);
+    if (machine_.moveToXY(centre.x, centre.y) != 1) machine_.refreshView();
+    return true;
+}
+
+bool FrameDetector::edgePoint(AutoResult& out) {
+    out.clear();
+    WorkPoint at;
+    PointF p;
+    if (!readAndGrab(at) || !finders.edgePoint || !finders.edgePoint(p)) return false;
+    const WorkPoint w = toWorkpiece(p, at);
+    out.x = w.x;
+    out.y = w.y;
+    out.grabPosition = at;
+    machine_.refreshView();
+    return true;
+}
+
+bool FrameDetector::straightEdge(AutoResult& out, bool move) {
+    out.clear();
+    WorkPoint at;
+    PointF p1, p2;
+    if (!readAndGrab(at) || !finders.straightEdge || !finders.straightEdge(p1, p2)) return false;
+    out.e1 = toWorkpiece(p1, at);
+    out.e2 = toWorkpiece(p2, at);
+    out.mid = toWorkpiece({(p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0}, at);
+    out.x = out.mid.x;
+    out.y = out.mid.y;
+    out.grabPosition = at;
+    if (move) {
+        if (machine_.moveToXY(out.x, out.y) != 1) machine_.refreshView();
+    }
+    return true;
+}
+
+bool FrameDetector::linePoint(AutoResult& out, bool move) { return straightEdge(out, move); }
+
+bool FrameDetector::lineEdge(AutoResult& out, bool move) {
+    if (!straightEdge(out, move)) return false;
+    machine_.refreshView();
+    return true;
+}
+
+bool FrameDetector::lineCentre(AutoResult& out, int seedX, int seedY, bool move, bool draw) {
+    out.clear();
+    WorkPoint at;
+    std::array<PointF, 4> px{};
+    if (!readAndGrab(at) || !finders.stripe || !finders.stripe(seedX, seedY, px)) return false;
+    out.a1 = toWorkpiece(px[0], at);
+    out.a2 = toWorkpiece(px[1], at);
+    out.b1 = toWorkpiece(px[2], at);
+    out.b2 = toWorkpiece(px[3], at);
+    auto mid = [](const WorkPoint& a, const WorkPoint& b) {
+        return WorkPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0};
+    };
+    out.m1 = mid(out.a1, out.b1);
+    out.m2 = mid(out.a2, out.b2);
+    out.c = {(out.a1.x + out.a2.x + out.b1.x + out.b2.x) / 4.0, (out.a1.y + out.a2.y + out.b1.y + out.b2.y) / 4.0,
+             at.z};
+    out.x = out.a1.x;
+    out.y = out.a1.y;
+    out.grabPosition = at;
+    if (move) machine_.moveToXY(out.c.x, out.c.y);
+    machine_.refreshView();
+    return true;
+}
+
+bool FrameDetector::rectangle(AutoResult& out) {
+    out.clear();
+    WorkPoint at;
+    std::array<PointF, 8> px{};
+    if (!readAndGrab(at) || !finders.rectangle || !finders.rectangle(px)) return false;
+    WorkPoint* dst[8] = {&out.a1, &out.a2, &out.b1, &out.b2, &out.c1, &out.c2, &out.d1, &out.d2};
+    for (int i = 0; i < 8; ++i) *dst[i] = toWorkpiece(px[static_cast<std::size_t>(i)], at);
+    out.x = out.a1.x;
+    out.y = out.a1.y;
+    out.grabPosition = at;
+    return true;
+}
+
+bool FrameDetector::autoArc(AutoResult& out) {
+    out.clear();
+    WorkPoint at;
+    PixelCircle c;
+    if (!readAndGrab(at) || !finders.arc || !finders.arc(c)) return false;
+    const WorkPoint centre = toWorkpiece({c.cx, c.cy}, at);
+    const CcdCalibration& cal = machine_.calibration();
+    out.x = centre.x;
+    out.y = centre.y;
+    out.value = (cal.umPerPixelX + cal.umPerPixelY) * c.radius / 2.0;
+    out.grabPosition = at;
+    AidState aid = machine_.aid();
+    aid.r = static_cast<int>(std::trunc(c.radius));
+    machine_.setAid(aid);
+    return true;
+}
+
+}  // namespace z9::measure

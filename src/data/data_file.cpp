@@ -1,0 +1,174 @@
+#include "data/data_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace z9 {
+
+namespace {
+
+// Splits `content` into lines (LF, with an optional CR before it); calls f(lineNumber, line) until it
+// returns false.
+template <typename F>
+void forEachLine(std::string_view content, F&& f) {
+    std::size_t pos = 0;
+    int number = 0;
+    while (pos < content.size()) {
+        std::size_t end = content.find('\n', pos);
+        if (end == std::string_view::npos) end = content.size();
+        std::string_view line = content.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = end + 1;
+        if (!f(++number, line)) return;
+    }
+}
+
+bool isBlank(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+bool parseCalibration(std::string_view line, double& out) {
+    std::string_view rest = line.substr(std::string_view("CCDCalibrationAvg:").size());
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
+    rest = rest.substr(0, end);
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    double v = 0;
+    auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+    if (ec != std::errc{} || p != rest.data() + rest.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+void appendRecords(std::string& out, const MeasureList& list) {
+    for (const MeasureRecord& r : list.originalData) appendRecordLine(out, r);
+    for (const MeasureRecord& r : list.records()) appendRecordLine(out, r);
+    out += "#END\n";
+}
+
+// Appends one parsed record as the file reader does: ids for revisions without them, nextId past it.
+bool commitRead(MeasureList& list, MeasureRecord& r, Revision rev) {
+    if (rev == Revision::Rev31 || rev == Revision::None) r.id = list.count() + 1;
+    if (r.id > list.nextId) list.nextId = r.id;
+    list.nextSlot() = r;
+    if (!list.appendRecord()) {
+        list.nextSlot().clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string dataFileText(const MeasureList& list, double magnification) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(list.count() + 3) * 420 + 128);
+    out += kDataFileHeader;
+    out += '\n';
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "CCDCalibrationAvg: %f\n", magnification);
+    out += buf;
+    appendRecords(out, list);
+    return out;
+}
+
+std::string autosaveText(const MeasureList& list) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(list.count() + 3) * 420 + 16);
+    appendRecords(out, list);
+    return out;
+}
+
+DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadMode mode) {
+    DataFileInfo info;
+    if (mode == LoadMode::Replace) list.clearList();
+    info.firstRecord = list.count();
+    // A record line holds at least 48 two-byte fields: room for that many records is made once.
+    std::size_t lines = 0;
+    for (char c : content) lines += c == '\n';
+    lines = std::min(lines + 1, content.size() / 96 + 1);
+    list.reserveRecords(list.count() + static_cast<int>(std::min<std::size_t>(lines, 20'000'000)));
+
+    MeasureRecord r{};
+    std::string reason;
+    forEachLine(content, [&](int number, std::string_view line) {
+        if (line.rfind("#END", 0) == 0) return false;
+        if (number == 1) {
+            info.revision = revisionOfFirstLine(line);
+            if (info.revision != Revision::None) return true;
+        }
+        if (line.rfind("CCDCalibrationAvg:", 0) == 0) {
+            if (!parseCalibration(line, info.calibration)) {
+                info.error = LineError{number, "the calibration value is not a number"};
+                return false;
+            }
+            return true;
+        }
+        if (isBlank(line)) return true;
+        if (!parseRecordLine(line, info.revision, r, reason)) {
+            info.error = LineError{number, reason};
+            return false;
+        }
+        if (info.revision == Revision::Rev86 && info.originalsRead < 3) {
+            list.originalData[static_cast<std::size_t>(info.originalsRead++)] = r;
+            return true;
+        }
+        if (!commitRead(list, r, info.revision)) {
+            info.error = LineError{number, "out of memory"};
+            return false;
+        }
+        ++info.recordsRead;
+        return true;
+    });
+    return info;
+}
+
+DataFileInfo readAutosaveText(std::string_view content, MeasureList& list) {
+    DataFileInfo info;
+    info.revision = Revision::Rev86;
+    info.firstRecord = list.count();
+    MeasureRecord r{};
+    std::string reason;
+    forEachLine(content, [&](int number, std::string_view line) {
+        if (line.rfind("#END", 0) == 0) return false;
+        if (isBlank(line)) return true;
+        if (!parseRecordLine(line, Revision::Rev86, r, reason)) {
+            info.error = LineError{number, reason};
+            return false;
+        }
+        if (info.originalsRead < 3) {
+            list.originalData[static_cast<std::size_t>(info.originalsRead++)] = r;
+            return true;
+        }
+        if (!commitRead(list, r, Revision::Rev86)) {
+            info.error = LineError{number, "out of memory"};
+            return false;
+        }
+        ++info.recordsRead;
+        return true;
+    });
+    return info;
+}
+
+void convertOldAidSizes(MeasureList& list, int first, int n, double magnification) {
+    if (magnification <= 0.0 || !std::isfinite(magnification)) return;
+    auto conv = [&](std::int32_t v) {
+        double d = std::trunc(static_cast<double>(v) / magnification * 1'000'000.0);
+        if (d > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+        if (d < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+        return static_cast<std::int32_t>(d);
+    };
+    for (int i = first; i < first + n && i < list.count(); ++i) {
+        MeasureRecord& r = list.at(i);
+        for (auto& v : r.aidSize1) v = conv(v);
+        for (auto& v : r.aidSize2) v = conv(v);
+    }
+}
+
+}  // namespace z9

@@ -1,0 +1,95 @@
+#pragma once
+// The File menu's operations on the measurement list: New, Open, Merge, Save / Save as, the autosave
+// and the report format. Each takes the operator host for its dialogs and messages; the window calls
+// them and afterwards refreshes the grid (GridModel::refreshGrid), shows the video tab and sets the
+// title from MeasureFileState::windowTitle().
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/data_file.h"
+#include "data/measure_list.h"
+#include "data/report_file.h"
+#include "data/report_format.h"
+#include "shell/home_folder.h"
+#include "shell/units.h"
+
+namespace z9 {
+
+class OperatorHost;
+
+// The current file name: the last report file saved or data file opened or merged.
+struct MeasureFileState {
+    std::string currentFile;
+    // "ZETA900 - " + currentFile.
+    std::string windowTitle() const { return "ZETA900 - " + currentFile; }
+};
+
+// What the loader needs to know of the camera calibration.
+struct CalibrationView {
+    double magnification = 0.0;        // mean magnification M in use, pixels per mm
+    double lensDisplayFactor = 139.089; // divisor of the lens display
+};
+
+// Everything a report needs besides the list.
+struct ReportSettings {
+    ReportFormat format;
+    ReportOptions options;
+};
+
+// Folders and names in the home folder.
+std::filesystem::path dataFolder(const HomeFolder& home);    // DATA/ORG
+std::filesystem::path reportFolder(const HomeFolder& home);  // DATA/REP
+std::filesystem::path autosavePath(const HomeFolder& home);  // AutoSave.tmp
+std::filesystem::path reportFormatPath(const HomeFolder& home);  // DataForm.FMD
+
+// miNewClick: clears the current file name, asks "This will clear the whole data !..." and on Yes
+// clears the list. True when the list was cleared.
+bool newMeasurementList(MeasureList& list, MeasureFileState& state, OperatorHost& host);
+
+struct LoadOutcome {
+    bool chosen = false;     // a file was picked (false: the dialog was cancelled)
+    bool opened = false;     // the file could be read
+    DataFileInfo info;
+    std::string path;
+};
+
+// loadDataFile: the open dialog (title "Load the measured data", filter "*.ORG", first folder DATA/ORG
+// or the current file's folder), then loadDataFileFrom.
+LoadOutcome loadDataFile(MeasureList& list, MeasureFileState& state, const HomeFolder& home, OperatorHost& host,
+                         LoadMode mode, const CalibrationView& cal);
+// Reads `path` into the list as miOpen (Replace) or miMergeFile (Append) do, with the messages: "Can't
+// open this original file.", a refused line as "<file>:<line>: <reason>" (what was read stays), the
+// calibration text of a file that carries one, and for older files the old-file notice with the aid
+// size conversion. An empty file is refused and leaves the list as it was. Sets the current file.
+LoadOutcome loadDataFileFrom(const std::filesystem::path& path, MeasureList& list, MeasureFileState& state,
+                             OperatorHost& host, LoadMode mode, const CalibrationView& cal);
+
+// Writes the data file; "Can't open this file." when it cannot be written.
+bool writeDataFile(const std::filesystem::path& path, const MeasureList& list, double magnification,
+                   OperatorHost* host, std::string* error = nullptr);
+// Writes the report file; same message.
+bool writeReportFile(const std::filesystem::path& path, const MeasureList& list, const ReportSettings& report,
+                     const DisplayState& display, OperatorHost* host, std::string* error = nullptr);
+
+// miSaveClick: `saveAs` is the menu's tag (0 Save, 1 Save as). Save as (or no current file) asks for
+// the report file ("Save measured data", "*.REP", DATA/REP or the current file's folder); plain save
+// takes the current name with its last three characters replaced by "REP". The report is written,
+// then a second dialog asks for the data file ("*.ORG", DATA/ORG). True when the report was written.
+bool saveMeasurement(const MeasureList& list, MeasureFileState& state, const HomeFolder& home, OperatorHost& host,
+                     bool saveAs, const ReportSettings& report, const DisplayState& display, double magnification);
+
+// The autosave: written every minute by the main timer, read back at the first paint after an
+// abnormal end, deleted by a normal close.
+bool writeAutosave(const HomeFolder& home, const MeasureList& list, std::string* error = nullptr);
+// Appends the autosave's records when the file exists; "Can't open this file." when it exists but
+// cannot be read. True when records were read.
+bool loadAutosave(const HomeFolder& home, MeasureList& list, OperatorHost& host);
+void deleteAutosave(const HomeFolder& home);
+
+// The calibration text shown after loading a file that carries calibration c.
+std::string calibrationMessage(double c, double lensDisplayFactor);
+// The notice shown for files without a calibration value.
+const char* oldFileMessage();
+
+}  // namespace z9

@@ -1,0 +1,253 @@
+#include "data/record_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "data/big5.h"
+
+namespace z9 {
+
+namespace {
+
+// Where an integer field of a line goes: byte offset and width (2 or 4) in the record.
+struct IntField {
+    std::size_t offset;
+    int width;
+};
+
+#define Z9_INT(f) IntField{offsetof(MeasureRecord, f), static_cast<int>(sizeof(MeasureRecord::f))}
+
+void addArray(std::vector<IntField>& v, std::size_t offset, int width) {
+    for (int i = 0; i < kSlots; ++i) v.push_back({offset + static_cast<std::size_t>(i * width), width});
+}
+
+std::vector<IntField> intFieldsOf(Revision rev) {
+    std::vector<IntField> v;
+    v.push_back(Z9_INT(kind));
+    v.push_back(Z9_INT(grayThreshold));
+    v.push_back(Z9_INT(thresholdPolarity));
+    if (rev != Revision::None) v.push_back(Z9_INT(originNo));
+    if (rev == Revision::Rev86 || rev == Revision::Rev66 || rev == Revision::Rev51) {
+        v.push_back(Z9_INT(id));
+        v.push_back(Z9_INT(excluded));
+        addArray(v, offsetof(MeasureRecord, sectionLight), 2);
+        addArray(v, offsetof(MeasureRecord, topLight), 2);
+        addArray(v, offsetof(MeasureRecord, bottomLight), 2);
+        if (rev != Revision::Rev51) addArray(v, offsetof(MeasureRecord, lightAux), 2);
+    }
+    addArray(v, offsetof(MeasureRecord, aidShape), 4);
+    addArray(v, offsetof(MeasureRecord, aidSize1), 4);
+    addArray(v, offsetof(MeasureRecord, aidSize2), 4);
+    return v;
+}
+
+std::vector<std::size_t> doubleFieldsOf(Revision rev) {
+    std::vector<std::size_t> v;
+    for (std::size_t base : {offsetof(MeasureRecord, aidRotation), offsetof(MeasureRecord, x),
+                             offsetof(MeasureRecord, y), offsetof(MeasureRecord, z)})
+        for (int i = 0; i < kSlots; ++i) v.push_back(base + static_cast<std::size_t>(i) * sizeof(double));
+    if (rev == Revision::Rev86 || rev == Revision::Rev66 || rev == Revision::Rev51) {
+        v.push_back(offsetof(MeasureRecord, nominal));
+        v.push_back(offsetof(MeasureRecord, upperTol));
+        v.push_back(offsetof(MeasureRecord, lowerTol));
+    }
+    v.push_back(offsetof(MeasureRecord, value1));
+    v.push_back(offsetof(MeasureRecord, value2));
+    v.push_back(offsetof(MeasureRecord, value3));
+    return v;
+}
+
+struct Layout {
+    std::vector<IntField> ints;
+    std::vector<std::size_t> doubles;
+};
+
+const Layout& layoutOf(Revision rev) {
+    static const Layout layouts[5] = {
+        {intFieldsOf(Revision::None), doubleFieldsOf(Revision::None)},
+        {intFieldsOf(Revision::Rev31), doubleFieldsOf(Revision::Rev31)},
+        {intFieldsOf(Revision::Rev51), doubleFieldsOf(Revision::Rev51)},
+        {intFieldsOf(Revision::Rev66), doubleFieldsOf(Revision::Rev66)},
+        {intFieldsOf(Revision::Rev86), doubleFieldsOf(Revision::Rev86)},
+    };
+    return layouts[static_cast<int>(rev)];
+}
+
+void appendInt(std::string& out, long long v) {
+    char buf[24];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, p);
+    out += ',';
+}
+
+void appendDouble(std::string& out, double v) {
+    char buf[400];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    if (ec != std::errc{}) {
+        out += "0.000000,";
+        return;
+    }
+    out.append(buf, p);
+    out += ',';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool parseInt(std::string_view s, long long& v) {
+    s = trimBlanks(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+
+bool parseDouble(std::string_view s, double& v) {
+    s = trimBlanks(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std::array<char, 20>* name,
+              std::array<char, 12>* spare, std::string& error) {
+    for (unsigned char c : raw)
+        if (c < 0x20 && c != '\t') {
+            error = std::string(what) + " holds control characters or binary data";
+            return false;
+        }
+    if (raw.size() > maxBytes) {
+        error = std::string(what) + " is longer than " + std::to_string(maxBytes) + " characters";
+        return false;
+    }
+    auto utf8 = fileTextToUtf8(raw);
+    if (!utf8) {
+        error = std::string(what) + " is neither Big5 nor UTF-8 text";
+        return false;
+    }
+    std::string t = cutUtf8(*utf8, maxBytes);
+    char* dst = name ? name->data() : spare->data();
+    std::size_t size = name ? name->size() : spare->size();
+    std::memset(dst, 0, size);
+    std::memcpy(dst, t.data(), t.size());
+    return true;
+}
+
+}  // namespace
+
+Revision revisionOfFirstLine(std::string_view line) {
+    if (line.find("Rev3.1") != std::string_view::npos) return Revision::Rev31;
+    if (line.find("Rev5.1") != std::string_view::npos) return Revision::Rev51;
+    if (line.find("Rev6.6") != std::string_view::npos) return Revision::Rev66;
+    if (line.find("Rev8.6") != std::string_view::npos) return Revision::Rev86;
+    return Revision::None;
+}
+
+const char* revisionName(Revision r) {
+    switch (r) {
+        case Revision::None: return "none";
+        case Revision::Rev31: return "Rev3.1";
+        case Revision::Rev51: return "Rev5.1";
+        case Revision::Rev66: return "Rev6.6";
+        case Revision::Rev86: return "Rev8.6";
+    }
+    return "none";
+}
+
+void appendRecordLine(std::string& out, const MeasureRecord& r) {
+    appendInt(out, r.kind);
+    appendInt(out, r.grayThreshold);
+    appendInt(out, r.thresholdPolarity);
+    appendInt(out, r.originNo);
+    appendInt(out, r.id);
+    appendInt(out, r.excluded);
+    for (auto v : r.sectionLight) appendInt(out, v);
+    for (auto v : r.topLight) appendInt(out, v);
+    for (auto v : r.bottomLight) appendInt(out, v);
+    for (auto v : r.lightAux) appendInt(out, v);
+    for (auto v : r.aidShape) appendInt(out, v);
+    for (auto v : r.aidSize1) appendInt(out, v);
+    for (auto v : r.aidSize2) appendInt(out, v);
+    for (auto v : r.aidRotation) appendDouble(out, v);
+    for (auto v : r.x) appendDouble(out, v);
+    for (auto v : r.y) appendDouble(out, v);
+    for (auto v : r.z) appendDouble(out, v);
+    appendDouble(out, r.nominal);
+    appendDouble(out, r.upperTol);
+    appendDouble(out, r.lowerTol);
+    appendDouble(out, r.value1);
+    appendDouble(out, r.value2);
+    appendDouble(out, r.value3);
+    out += utf8ToBig5(r.nameText());
+    out += "  ";
+    out += utf8ToBig5(r.spareTextValue());
+    out += '\n';
+}
+
+bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, std::string& error) {
+    out.clear();
+    const Layout& lay = layoutOf(rev);
+    const std::size_t numbers = lay.ints.size() + lay.doubles.size();
+    std::size_t pos = 0;
+    std::size_t field = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&out);
+    for (; field < numbers; ++field) {
+        if (pos > line.size()) break;
+        std::size_t comma = line.find(',', pos);
+        std::string_view f = comma == std::string_view::npos ? line.substr(pos) : line.substr(pos, comma - pos);
+        if (comma == std::string_view::npos && trimBlanks(f).empty()) break;
+        if (field < lay.ints.size()) {
+            long long v = 0;
+            if (!parseInt(f, v)) {
+                error = "field " + std::to_string(field + 1) + " is not a whole number";
+                return false;
+            }
+            const IntField& t = lay.ints[field];
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                error = "field " + std::to_string(field + 1) + " is out of range";
+                return false;
+            }
+            if (t.width == 2) {
+                // 16-bit fields take the low 16 bits.
+                auto w = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu));
+                std::memcpy(bytes + t.offset, &w, 2);
+            } else {
+                auto w = static_cast<std::int32_t>(v);
+                std::memcpy(bytes + t.offset, &w, 4);
+            }
+        } else {
+            double v = 0;
+            if (!parseDouble(f, v)) {
+                error = "field " + std::to_string(field + 1) + " is not a finite number";
+                return false;
+            }
+            std::memcpy(bytes + lay.doubles[field - lay.ints.size()], &v, sizeof v);
+        }
+        pos = comma == std::string_view::npos ? line.size() + 1 : comma + 1;
+    }
+    if (field < numbers) {
+        error = "expected " + std::to_string(numbers) + " numbers, found " + std::to_string(field);
+        return false;
+    }
+    std::string_view texts = pos <= line.size() ? line.substr(pos) : std::string_view();
+    std::string_view name = texts, spare;
+    const std::string_view sep = rev == Revision::Rev51 ? std::string_view(",") : std::string_view("  ");
+    std::size_t at = texts.rfind(sep);
+    if (at != std::string_view::npos) {
+        name = texts.substr(0, at);
+        spare = texts.substr(at + sep.size());
+    }
+    if (!readText(name, 19, "the name", &out.name, nullptr, error)) return false;
+    if (!readText(spare, 11, "the second text", nullptr, &out.spareText, error)) return false;
+    return true;
+}
+
+}  // namespace z9

@@ -1,0 +1,113 @@
+#pragma once
+// The controller link: the two serial channels and the byte dialogue with the controller box (scales,
+// stage, Z, zoom axes, bottom light) and the light controller on the auxiliary channel.
+//
+// Every operation is blocking and runs on the user-interface thread; waits let window events run
+// through the OperatorHost, and the flags of LinkState keep a handler that runs inside such a wait
+// from starting a second exchange. Positions go into the CoordinateModel given at construction.
+//
+//   ControllerLink link(host, coords);
+//   link.settings = ...;                       // from the system configuration
+//   link.lights.configure(top, sections, down);
+//   link.openAuxChannel();                     // "COM2", before the configuration is read
+//   if (!link.openControllerChannel()) ...;    // presence check; false ends the program
+//   link.readPosition();  link.moveToXY(x, y);  link.setLights(...);
+//   link.closeChannels();
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "coords/coordinate_model.h"
+#include "link/light_state.h"
+#include "link/link_settings.h"
+#include "link/link_state.h"
+#include "link/link_view.h"
+#include "link/serial_port.h"
+#include "shell/units.h"
+
+namespace z9 {
+
+class OperatorHost;
+
+class ControllerLink {
+public:
+    ControllerLink(OperatorHost& host, CoordinateModel& coords);
+    ~ControllerLink();
+    ControllerLink(const ControllerLink&) = delete;
+    ControllerLink& operator=(const ControllerLink&) = delete;
+
+    LinkSettings settings;
+    LinkState state;
+    LightState lights;
+
+    void setView(LinkView* view) { view_ = view ? view : &nullView_; }
+    // The display state used for the position texts (unit and decimals); mm with 3 decimals if unset.
+    void setDisplay(const DisplayState* display) { display_ = display; }
+
+    // Channels.
+    bool openAuxChannel();         // OpenAuxChannel
+    bool openControllerChannel();  // OpenControllerChannel: opens, configures, presence check
+    void closeChannels();          // CloseChannels
+    bool controllerOpen() const { return controller_ != nullptr; }
+    bool auxOpen() const { return aux_ != nullptr; }
+    // Device paths the channels use (settings.controllerDevice or the COM mapping).
+    std::string controllerDevicePath() const;
+    std::string auxDevicePath() const;
+    // Called after a successful connection (the window enables ClockTimer here).
+    std::function<void()> onConnected;
+
+    // Protocol.
+    bool checkController();                                  // CheckController
+    bool readPosition();                                     // ReadPosition
+    int moveToXY(double x, double y, bool calibration = false);  // MoveToXY
+    int moveByScale(bool absolute, double x, double y);      // MoveByScale
+    int moveToZ(double z);                                   // MoveToZ
+    int moveZoomAxes(std::int32_t zCount, std::int32_t cCount);  // MoveZoomAxes
+    void goHome();                                           // GoHomeClick
+    bool sendBreak();                                        // the "B" byte, no reply awaited
+    bool setLights(int top, int sections, int inner, int bottom);  // SetLights
+    // Start-up: every fitted light switched off (and shown). Shutdown: each fitted light off in turn.
+    void lightsOffAtStart();
+    void lightsOffAtEnd();
+    // Showing the video page ends a move abandoned by leaving it: clears xyMoveBusy and discards up
+    // to 20 waiting bytes.
+    void videoPageShown();
+
+    // Position texts of the current workpiece position in the current unit.
+    PositionTexts positionTexts() const;
+    PositionTexts positionTexts(double x, double y, double z) const;
+
+    // The last "R" report of an XY move and the last "Y" report of a zoom-axes move.
+    const std::array<std::uint8_t, 7>& lastMoveReport() const { return lastReport_; }
+    const std::array<std::uint8_t, 7>& lastZoomReport() const { return lastZoomReport_; }
+
+    CoordinateModel& coords() { return coords_; }
+    OperatorHost& host() { return host_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static std::int64_t msSince(Clock::time_point t0);
+    bool writeController(const void* data, std::size_t n);
+    int readController(std::uint8_t* data, std::size_t n);
+    bool waitLightAck(SerialPort* port, int timeoutMs);
+    bool writeLight(SerialPort* port, std::span<const std::uint8_t> bytes);
+    int xyMove(bool scale, char letter, double dX, double dY, double targetX, double targetY);
+    int finishXY(int result);
+    void showCurrentPosition();
+    static std::uint8_t levelByte(int level);
+
+    OperatorHost& host_;
+    CoordinateModel& coords_;
+    LinkView nullView_;
+    LinkView* view_ = &nullView_;
+    const DisplayState* display_ = nullptr;
+    std::unique_ptr<SerialPort> controller_;
+    std::unique_ptr<SerialPort> aux_;
+    std::array<std::uint8_t, 13> frame_{};
+    std::array<std::uint8_t, 7> lastReport_{};
+    std::array<std::uint8_t, 7> lastZoomReport_{};
+};
+
+}  // namespace z9

@@ -1,14 +1,55 @@
 #include "ui/app_main.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QCommandLineParser>
+#include <QFont>
+
+#include "ui/main_window.h"
+#include "ui/single_instance.h"
 
 namespace z9::ui {
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel label("ZETA900");
-    label.show();
+    QApplication::setApplicationName(QStringLiteral("VORTANE DORI ZA., LTD."));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ZETA900 video measuring machine"));
+    parser.addHelpOption();
+    QCommandLineOption homeOption(QStringLiteral("home"),
+                                  QStringLiteral("Home folder (default $ZETA900_HOME or ~/.local/share/zeta900)."),
+                                  QStringLiteral("DIR"));
+    QCommandLineOption simulateOption(QStringLiteral("simulate"),
+                                      QStringLiteral("Run on the simulated machine (optionally with a scene file)."));
+    parser.addOption(homeOption);
+    parser.addOption(simulateOption);
+    parser.addPositionalArgument(QStringLiteral("SCENE"), QStringLiteral("Scene file for --simulate."), QStringLiteral("[SCENE]"));
+    parser.process(app);
+
+    WindowOptions options;
+    options.home = parser.value(homeOption).toStdString();
+    options.simulate = parser.isSet(simulateOption);
+    const QStringList rest = parser.positionalArguments();
+    if (!rest.isEmpty()) {
+        if (!options.simulate || rest.size() > 1) {
+            parser.showHelp(2);
+        }
+        options.scene = rest.first().toStdString();
+    }
+
+    // One copy per user session: a second copy ends at once, without a message.
+    SingleInstance instance;
+    if (!instance.acquire()) return 0;
+
+    QFont f(QStringLiteral("Noto Sans CJK TC"));
+    f.setPointSize(9);
+    QApplication::setFont(f);
+
+    MainWindow window(options);
+    if (window.terminating()) return 1;  // start-up decided to end (no controller, no camera)
+    window.show();
     return app.exec();
 }
 

@@ -1,0 +1,410 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+#include <filesystem>
+
+#include "shell/texts.h"
+#include "ui/measure_grid.h"
+#include "ui/qt_operator_host.h"
+#include "ui/system_setup_panel.h"
+#include "ui/window_extensions.h"
+
+namespace z9::ui {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Status-bar panels: initial text and width.
+struct PanelSpec {
+    const char* text;
+    int width;
+};
+constexpr PanelSpec kPanels[MainWindow::kStatusPanels] = {
+    {"游標位置→", 90}, {"(0.000,0.000)", 150}, {"十字線中心→", 100}, {"(0.000,0.000)", 150}, {"X=123.00", 100},
+    {"Y=123.00", 100}, {"", 240},          {"X", 30},         {"Y", 30},          {"A", 20},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
+    : QMainWindow(parent), options_(options), home_(HomeFolder::resolve(options.home)) {
+    setObjectName(QStringLiteral("FormMain"));
+    qtHost_ = std::make_unique<QtOperatorHost>(this, [this](int i, const QString& t) { setPanel(i, t); });
+    host_ = options.host ? options.host : qtHost_.get();
+    std::string error;
+    if (!home_.ensure(&error)) host_->showMessage(error);
+
+    gridModel_ = std::make_unique<GridModel>(list_, display_);
+
+    setWindowTitle(QStringLiteral("ZETA900 - New File"));
+    setFixedSize(kClientWidth, kClientHeight);  // the window cannot be resized; minimising works
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")});
+    f.setPointSize(9);
+    setFont(f);
+
+    buildPages();
+    buildStatusBar();
+    buildMenus();
+    setupPanel_ = new SystemSetupPanel(this, centralWidget());
+    registerProcedurePanel(setupPanel_);
+    addOwnSteps();
+    installWindowExtensions(*this);
+    if (options_.runStartup) {
+        formCreate();
+        formShow();
+    }
+}
+
+MainWindow::~MainWindow() {
+    if (!closed_) {
+        // Destroyed without a close (tests): still run the destruction steps.
+    }
+    lifecycle_.formDestroy.run();
+}
+
+void MainWindow::setHost(OperatorHost* host) { host_ = host ? host : qtHost_.get(); }
+
+// ---------------------------------------------------------------- pages
+
+void MainWindow::buildPages() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PanelMain"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QTabWidget(central);
+    pages_->setObjectName(QStringLiteral("PageControlMain"));
+    pages_->setDocumentMode(false);
+    layout->addWidget(pages_);
+    setCentralWidget(central);
+
+    auto makePage = [this](const char* name, const char* caption) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        pages_->addTab(page, u8(caption));
+        return page;
+    };
+    tabVideo_ = makePage("TabSheetVideo", "CCD 影像");
+    tabBmp_ = makePage("TabSheetBMP", "圖 檔");
+    tabData_ = makePage("TabSheetMeasureData", "量測資料");
+    tabEdit_ = makePage("TabSheetEditMeasure", "編輯量測");
+    tabChart_ = makePage("TabSheetXRChart", "統計圖表");
+
+    // The live picture: the video subsystem puts its widget here.
+    videoArea_ = new QWidget(tabVideo_);
+    videoArea_->setObjectName(QStringLiteral("CapVideo"));
+    videoArea_->setGeometry(3, 3, 704, 480);
+    videoArea_->setAutoFillBackground(true);
+    QPalette p = videoArea_->palette();
+    p.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    videoArea_->setPalette(p);
+
+    grid_ = new MeasureGrid(*gridModel_, tabVideo_);
+    grid_->place(tabVideo_, MeasureGrid::Placement::BelowVideo);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) { onPageChanged(i); });
+}
+
+void MainWindow::onPageChanged(int index) {
+    QWidget* page = pages_->widget(index);
+    if (page == tabData_) {
+        grid_->place(tabData_, MeasureGrid::Placement::DataTab);  // TabSheetMeasureDataShow
+    } else if (page == tabVideo_) {
+        grid_->place(tabVideo_, MeasureGrid::Placement::BelowVideo);  // TabSheetVideoShow
+    }
+}
+
+void MainWindow::showVideoTab() { pages_->setCurrentWidget(tabVideo_); }
+void MainWindow::showPictureTab() { pages_->setCurrentWidget(tabBmp_); }
+
+// ---------------------------------------------------------------- status bar
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < kStatusPanels; ++i) {
+        auto* label = new QLabel(u8(kPanels[i].text), bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFixedWidth(kPanels[i].width);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(2, 0, 2, 0);
+        bar->addWidget(label);
+        panels_[static_cast<std::size_t>(i)] = label;
+    }
+}
+
+void MainWindow::setPanel(int index, const QString& text) {
+    if (index < 0 || index >= kStatusPanels) return;
+    panels_[static_cast<std::size_t>(index)]->setText(text);
+}
+
+QString MainWindow::panel(int index) const {
+    if (index < 0 || index >= kStatusPanels) return {};
+    return panels_[static_cast<std::size_t>(index)]->text();
+}
+
+QLabel* MainWindow::panelLabel(int index) const {
+    if (index < 0 || index >= kStatusPanels) return nullptr;
+    return panels_[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------- menus
+
+QMenu* MainWindow::menu(const QString& objectName) const {
+    return menuBar()->findChild<QMenu*>(objectName);
+}
+
+QAction* MainWindow::action(const QString& objectName) const {
+    return menuBar()->findChild<QAction*>(objectName);
+}
+
+QMenu* MainWindow::ensureMenu(const QString& objectName, const QString& caption, const QString& before) {
+    if (QMenu* m = menu(objectName)) return m;
+    auto* m = new QMenu(caption, menuBar());
+    m->setObjectName(objectName);
+    m->menuAction()->setObjectName(objectName + QStringLiteral("Item"));
+    QMenu* next = before.isEmpty() ? nullptr : menu(before);
+    if (next) menuBar()->insertMenu(next->menuAction(), m);
+    else menuBar()->addMenu(m);
+    return m;
+}
+
+QAction* MainWindow::addMenuItem(QMenu* m, const QString& objectName, const QString& caption) {
+    auto* a = new QAction(caption, m);
+    a->setObjectName(objectName);
+    m->addAction(a);
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = ensureMenu(QStringLiteral("miFile"), u8("檔案(&F)"));
+    connect(addMenuItem(file, QStringLiteral("miNew"), u8("開啟新檔(&N)")), &QAction::triggered, this, [this] { miNewClick(); });
+    connect(addMenuItem(file, QStringLiteral("miOpen"), u8("開啟舊檔(&O)")), &QAction::triggered, this, [this] { miOpenClick(); });
+    connect(addMenuItem(file, QStringLiteral("miMergeFile"), u8("Merge File")), &QAction::triggered, this,
+            [this] { miMergeFileClick(); });
+    file->addSeparator()->setObjectName(QStringLiteral("N1"));
+    connect(addMenuItem(file, QStringLiteral("miSave"), u8("儲存檔案(&S)")), &QAction::triggered, this,
+            [this] { miSaveClick(false); });
+    connect(addMenuItem(file, QStringLiteral("miSaveAs"), u8("另存新檔")), &QAction::triggered, this,
+            [this] { miSaveClick(true); });
+    connect(addMenuItem(file, QStringLiteral("miDataFormat"), u8("Data format on report")), &QAction::triggered, this,
+            [this] { miDataFormatClick(); });
+    file->addSeparator()->setObjectName(QStringLiteral("N2"));
+    connect(addMenuItem(file, QStringLiteral("miExit"), u8("離開(&X)")), &QAction::triggered, this, [this] { miExitClick(); });
+
+    QMenu* view = ensureMenu(QStringLiteral("miView"), u8("檢視(&V)"));
+    QMenu* unit = view->addMenu(u8("量測值單位"));
+    unit->setObjectName(QStringLiteral("miUnit"));
+    unit->menuAction()->setObjectName(QStringLiteral("miUnitItem"));
+    const struct {
+        const char* name;
+        const char* caption;
+        Unit unit;
+    } units[] = {{"miUnitmm", "mm", Unit::Millimetre},
+                 {"miUnitum", "um", Unit::Micrometre},
+                 {"miUnitinch", "inch", Unit::Inch},
+                 {"miUnitmil", "mil", Unit::Mil}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        QAction* a = addMenuItem(unit, QString::fromLatin1(units[i].name), QString::fromLatin1(units[i].caption));
+        a->setCheckable(true);
+        const Unit u = units[i].unit;
+        connect(a, &QAction::triggered, this, [this, u] { setUnit(u); });
+        unitItems_[i] = a;
+    }
+    QMenu* decimals = view->addMenu(u8("小數點位數"));
+    decimals->setObjectName(QStringLiteral("miDecimal"));
+    decimals->menuAction()->setObjectName(QStringLiteral("miDecimalItem"));
+    for (int d = 0; d < 8; ++d) {
+        QAction* a = addMenuItem(decimals, QStringLiteral("miDecimal%1").arg(d), QString::number(d));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, d] { setDecimals(d); });
+        decimalItems_[static_cast<std::size_t>(d)] = a;
+    }
+    unitItems_[0]->setChecked(true);
+    decimalItems_[3]->setChecked(true);
+
+    QMenu* system = ensureMenu(QStringLiteral("miSystem"), u8("系統(&Y)"));
+    connect(addMenuItem(system, QStringLiteral("miSYSData"), u8("系統基本資料")), &QAction::triggered, this,
+            [this] { miSYSDataClick(); });
+}
+
+// ---------------------------------------------------------------- unit and decimals
+
+void MainWindow::setUnit(Unit unit) {
+    const Unit order[4] = {Unit::Millimetre, Unit::Micrometre, Unit::Inch, Unit::Mil};
+    for (std::size_t i = 0; i < 4; ++i) unitItems_[i]->setChecked(order[i] == unit);
+    display_.setUnit(unit);
+    grid_->setUnitText(QString::fromStdString(display_.unitName()));
+    refreshGrid();
+}
+
+void MainWindow::setDecimals(int decimals) {
+    if (decimals < 0 || decimals > 7) return;
+    for (int d = 0; d < 8; ++d) decimalItems_[static_cast<std::size_t>(d)]->setChecked(d == decimals);
+    display_.decimals = decimals;
+    refreshGrid();
+}
+
+// ---------------------------------------------------------------- grid
+
+void MainWindow::refreshGrid() { grid_->refresh(); }
+
+void MainWindow::showRecord(int position) {
+    gridModel_->showRecord(position);
+    grid_->rowChanged(position + 1);
+}
+
+int MainWindow::selectedRow() const { return grid_->selectedRow(); }
+
+// ---------------------------------------------------------------- title and file name
+
+void MainWindow::setCurrentFileName(const std::string& name) {
+    currentFileName_ = name;
+    setWindowTitle(name.empty() ? QStringLiteral("ZETA900 - New File")
+                                : QStringLiteral("ZETA900 - ") + QString::fromStdString(name));
+}
+
+void MainWindow::updateTitle() {
+    if (list_.empty()) setWindowTitle(QStringLiteral("ZETA900 - New File"));
+}
+
+// ---------------------------------------------------------------- panels
+
+void MainWindow::registerProcedurePanel(QWidget* panel) { procedurePanels_.emplace_back(panel); }
+
+void MainWindow::closeAllPanels() {
+    for (auto& p : procedurePanels_)
+        if (p) p->hide();
+}
+
+void MainWindow::miSYSDataClick() {
+    if (!setupPanel_->unlock()) return;
+    setupPanel_->fill();
+    setupPanel_->show();
+    setupPanel_->raise();
+}
+
+void MainWindow::miExitClick() { close(); }
+
+// ---------------------------------------------------------------- life cycle
+
+void MainWindow::addOwnSteps() {
+    using namespace create_step;
+    StepSequence& c = lifecycle_.formCreate;
+    c.add(PlaceWindow, "place window", [this] {
+        move(0, 0);
+        return StepResult::Continue;
+    });
+    c.add(ClearStoredPositions, "clear stored positions", [this] {
+        config_.gotoX.fill(kStoredPositionNotSet);
+        config_.gotoY.fill(kStoredPositionNotSet);
+        return StepResult::Continue;
+    });
+    c.add(ClearFileName, "clear file name", [this] {
+        setCurrentFileName({});
+        return StepResult::Continue;
+    });
+    c.add(ReadConfiguration, "read configuration", [this] {
+        readSystemConfig(home_.file(kConfigFileName), config_, host_);
+        config_.circleMeasureMethod = normalizedCircleMethod(config_.circleMeasureMethod);
+        return StepResult::Continue;
+    });
+    c.add(ResetRunState, "reset measurement list", [this] {
+        list_ = MeasureList();
+        return StepResult::Continue;
+    });
+    c.add(CurrentKind, "current kind", [this] {
+        list_.currentKind = 1;
+        return StepResult::Continue;
+    });
+    c.add(ResetDisplay, "reset display", [this] {
+        display_ = DisplayState{};
+        unitItems_[0]->setChecked(true);
+        for (int d = 0; d < 8; ++d) decimalItems_[static_cast<std::size_t>(d)]->setChecked(d == 3);
+        grid_->setUnitText(QString::fromStdString(display_.unitName()));
+        return StepResult::Continue;
+    });
+    c.add(CcdCalibration, "CCD calibration file", [this] {
+        readCcdCalibration(home_.file(kCcdCalibrationFileName), ccd_);
+        if (ccd_.calX == 1.0 && ccd_.calY == 1.0) host_->showMessage(kCcdCalibrationMissingMessage);
+        return StepResult::Continue;
+    });
+    c.add(ShowVideoTab, "show video tab", [this] {
+        showVideoTab();
+        return StepResult::Continue;
+    });
+    c.add(GridTitles, "grid titles", [this] {
+        gridModel_->selectRow(1, 4);
+        refreshGrid();
+        return StepResult::Continue;
+    });
+    c.add(ClosePanels, "close panels", [this] {
+        closeAllPanels();
+        return StepResult::Continue;
+    });
+    c.add(create_step::DateTexts, "date texts", [this] {
+        dateTexts_ = todayDateTexts();
+        return StepResult::Continue;
+    });
+
+    lifecycle_.formShow.add(show_step::ScrollMarker, "scroll marker", [this] {
+        grid_->moveMarker(true);
+        return StepResult::Continue;
+    });
+    lifecycle_.firstPaint.add(paint_step::ScrollMarker, "scroll marker", [this] {
+        grid_->moveMarker(true);
+        return StepResult::Continue;
+    });
+
+    using namespace close_step;
+    lifecycle_.formClose.add(StopVideo, "stop video", [this] {
+        host_->setTerminating();
+        showPictureTab();
+        return StepResult::Continue;
+    });
+    lifecycle_.formClose.add(WriteCalibrationAndConfig, "write calibration and configuration", [this] {
+        if (!writeCcdCalibration(home_.file(kCcdCalibrationFileName), ccd_, host_)) return StepResult::Continue;
+        writeSystemConfig(home_.file(kConfigFileName), config_, host_);
+        return StepResult::Continue;
+    });
+    addFileSteps(*this);
+}
+
+void MainWindow::formCreate() { lifecycle_.formCreate.run(); }
+void MainWindow::formShow() { lifecycle_.formShow.run(); }
+
+void MainWindow::firstPaint() { lifecycle_.runFirstPaintOnce(); }
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Paint && !paintSeen_) {
+        paintSeen_ = true;
+        // Messages and questions of the first paint must not run inside the paint itself.
+        QTimer::singleShot(0, this, [this] { firstPaint(); });
+    }
+    return QMainWindow::event(e);
+}
+
+void MainWindow::changeEvent(QEvent* e) { QMainWindow::changeEvent(e); }
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!closed_) {
+        closed_ = true;
+        lifecycle_.formClose.run();
+    }
+    e->accept();
+}
+
+}  // namespace z9::ui

@@ -1,0 +1,69 @@
+#include "ui/qt_operator_host.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+
+namespace z9::ui {
+
+namespace {
+
+QString caption() { return QStringLiteral("ZETA900"); }
+
+std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, QString::fromStdString(r.title), QString::fromStdString(r.folder),
+                       QString::fromStdString(r.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!r.defaultSuffix.empty()) {
+        QString suffix = QString::fromStdString(r.defaultSuffix);
+        suffix.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+        dialog.setDefaultSuffix(suffix);
+    }
+    if (!r.defaultName.empty()) dialog.selectFile(QString::fromStdString(r.defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+QtOperatorHost::QtOperatorHost(QWidget* parent, std::function<void(int, const QString&)> setPanel)
+    : parent_(parent), setPanel_(std::move(setPanel)) {}
+
+void QtOperatorHost::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtOperatorHost::delayMs(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 left = ms - t.elapsed();
+        if (left > 0) QThread::msleep(static_cast<unsigned long>(left < 2 ? left : 2));
+    }
+}
+
+void QtOperatorHost::showMessage(const std::string& text) {
+    QMessageBox::information(parent_, caption(), QString::fromStdString(text));
+}
+
+bool QtOperatorHost::askYesNo(const std::string& text) {
+    return QMessageBox::warning(parent_, caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtOperatorHost::setStatusPanel(int panel, const std::string& text) {
+    if (setPanel_) setPanel_(panel, QString::fromStdString(text));
+}
+
+std::optional<std::string> QtOperatorHost::pickOpenFile(const FileDialogRequest& request) {
+    return runFileDialog(parent_, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtOperatorHost::pickSaveFile(const FileDialogRequest& request) {
+    return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+}  // namespace z9::ui

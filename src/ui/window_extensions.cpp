@@ -1,0 +1,14 @@
+#include "ui/window_extensions.h"
+
+#include "ui/main_window.h"
+
+namespace z9::ui {
+
+void installWindowExtensions(MainWindow& window) {
+    // One line per subsystem, in the order of the start-up steps they add, e.g.
+    //   installLinkPanel(window);      // light channel, handshake, main timer, light panel
+    //   installVideoPanel(window);     // capture, live video in window.videoArea()
+    (void)window;
+}
+
+}  // namespace z9::ui

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/big5.h"
+#include "data/data_file.h"
+#include "data/file_ops.h"
+#include "data/report_file.h"
+#include "data/report_format.h"
+#include "shell/atomic_file.h"
+#include "shell/scripted_host.h"
+#include "shell/texts.h"
+
+namespace z9 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::string out;
+    EXPECT_TRUE(readFileLimited(fs::path(Z9_TEST_DATA) / "data" / name, out, 1 << 20));
+    return out;
+}
+
+fs::path tempDir() {
+    fs::path p = fs::temp_directory_path() / ("z9data-" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p;
+}
+
+MeasureRecord sample(int i) {
+    MeasureRecord r = MeasureRecord::zero();
+    r.kind = (i % 3 == 0) ? 1 : (i % 3 == 1 ? 111 : 211);
+    r.grayThreshold = 100 + i;
+    r.thresholdPolarity = static_cast<std::int16_t>(i % 2);
+    r.excluded = static_cast<std::int16_t>(i == 2);
+    r.originNo = i % 4;
+    for (int k = 0; k < kSlots; ++k) {
+        r.sectionLight[k] = static_cast<std::int16_t>(k * 3 + i);
+        r.topLight[k] = static_cast<std::int16_t>(k + 1);
+        r.lightAux[k] = static_cast<std::int16_t>(-k);
+        r.bottomLight[k] = static_cast<std::int16_t>(k == 0 ? -1 : k);
+        r.aidShape[k] = k % 3;
+        r.aidSize1[k] = 123456 + k;
+        r.aidSize2[k] = -k;
+        r.aidRotation[k] = 12.5 * k;
+        r.x[k] = 1234567.123456 + k * 0.5 - i;
+        r.y[k] = -98765.000001 * k;
+        r.z[k] = 0.1 * k;
+    }
+    r.value1 = 999.999999;
+    r.value2 = -1.5;
+    r.value3 = 3.25;
+    r.nominal = 1000;
+    r.upperTol = 5;
+    r.lowerTol = -5;
+    r.setName(i == 1 ? "孔 A  B " : "N" + std::to_string(i));
+    r.setSpareText(i == 1 ? "s" : "");
+    return r;
+}
+
+bool sameRecord(const MeasureRecord& a, const MeasureRecord& b) {
+    std::string la, lb;
+    appendRecordLine(la, a);
+    appendRecordLine(lb, b);
+    return la == lb && a.nameText() == b.nameText() && a.spareTextValue() == b.spareTextValue();
+}
+
+}  // namespace
+
+TEST(DataFile, SavedReopenedAndSavedAgainIsByteIdenticalAndKeepsEveryField) {
+    MeasureList list;
+    for (int i = 0; i < 3; ++i) list.originalData[static_cast<std::size_t>(i)] = sample(10 + i);
+    for (int i = 0; i < 5; ++i) {
+        list.nextSlot() = sample(i);
+        list.nextSlot().id = list.nextId;
+        list.appendRecord();
+    }
+    const std::string first = dataFileText(list, 445.12);
+    MeasureList again;
+    DataFileInfo info = readDataFileText(first, again, LoadMode::Replace);
+    ASSERT_FALSE(info.error) << info.error->reason;
+    EXPECT_EQ(info.revision, Revision::Rev86);
+    EXPECT_DOUBLE_EQ(info.calibration, 445.12);
+    ASSERT_EQ(again.count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(sameRecord(list.at(i), again.at(i))) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sameRecord(list.originalData[i], again.originalData[i]));
+    EXPECT_EQ(again.at(1).nameText(), "孔 A  B ");  // a name with blanks comes back whole
+    EXPECT_EQ(again.at(1).spareTextValue(), "s");
+    EXPECT_EQ(again.at(2).excluded, 1);
+    EXPECT_EQ(again.nextId, 6);
+    EXPECT_EQ(dataFileText(again, 445.12), first);
+    // Chinese names are Big5 in the file.
+    EXPECT_NE(first.find(utf8ToBig5("孔 A  B ") + "  s\n"), std::string::npos);
+}
+
+TEST(DataFile, EveryRevisionReadsWithTheFieldsItCarries) {
+    struct Case {
+        const char* file;
+        Revision rev;
+        int count;
+        int firstId, secondId;
+        double nominal;
+        bool calibration;
+        const char* name;
+    } cases[] = {
+        {"rev86.ORG", Revision::Rev86, 4, 1, 2, 1000, true, "HOLE-1"},
+        {"rev66.ORG", Revision::Rev66, 2, 1, 2, 1000, false, "孔"},
+        {"rev51.ORG", Revision::Rev51, 2, 1, 2, 1000, false, "HOLE-1"},
+        {"rev31.ORG", Revision::Rev31, 2, 1, 2, 0, false, "HOLE-1"},
+        {"unmarked.ORG", Revision::None, 3, 1, 2, 0, false, "HOLE-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        MeasureList list;
+        DataFileInfo info = readDataFileText(fixture(c.file), list, LoadMode::Replace);
+        ASSERT_FALSE(info.error) << info.error->line << ": " << info.error->reason;
+        EXPECT_EQ(info.revision, c.rev);
+        ASSERT_EQ(list.count(), c.count);
+        EXPECT_EQ(list.at(0).id, c.firstId);
+        EXPECT_EQ(list.at(1).id, c.secondId);
+        EXPECT_EQ(list.at(0).kind, 1);
+        EXPECT_DOUBLE_EQ(list.at(0).x[0], 12500.25);
+        EXPECT_DOUBLE_EQ(list.at(0).value1, 1000);
+        EXPECT_DOUBLE_EQ(list.at(0).nominal, c.nominal);
+        EXPECT_EQ(list.at(0).thresholdPolarity, 1);
+        EXPECT_EQ(info.calibration != 0, c.calibration);
+        EXPECT_EQ(list.at(0).nameText(), c.name);
+        EXPECT_EQ(list.at(1).nameText(), "A-B");
+        EXPECT_EQ(list.at(0).lightAux[0], c.rev == Revision::Rev86 || c.rev == Revision::Rev66 ? 5 : 0);
+        EXPECT_EQ(list.at(0).bottomLight[0], c.rev >= Revision::Rev51 ? -1 : 0);
+        EXPECT_GT(list.nextId, list.at(list.count() - 1).id);
+    }
+}
+
+TEST(DataFile, MergeKeepsTheListAndOldFilesNumberByPosition) {
+    MeasureList list;
+    readDataFileText(fixture("rev86.ORG"), list, LoadMode::Replace);
+    ASSERT_EQ(list.count(), 4);
+    DataFileInfo info = readDataFileText(fixture("rev31.ORG"), list, LoadMode::Append);
+    ASSERT_EQ(list.count(), 6);
+    EXPECT_EQ(info.firstRecord, 4);
+    EXPECT_EQ(list.at(4).id, 5);
+    EXPECT_EQ(list.at(5).id, 6);
+    EXPECT_EQ(list.nextId, 7);
+    // Merging a revision 8.6 file replaces the original data and keeps the file's ids.
+    list.originalData[0].kind = 77;
+    readDataFileText(fixture("rev86.ORG"), list, LoadMode::Append);
+    EXPECT_EQ(list.count(), 10);
+    EXPECT_EQ(list.originalData[0].kind, 101);
+    EXPECT_EQ(list.at(6).id, 1);
+    EXPECT_GT(list.nextId, 6);
+}
+
+TEST(DataFile, OpeningShowsTheCalibrationOrConvertsOldAidSizes) {
+    const fs::path dir = tempDir();
+    ScriptedHost host;
+    MeasureList list;
+    MeasureFileState state;
+    CalibrationView cal{200.0, 139.089};
+    writeFileAtomic(dir / "old.ORG", fixture("rev31.ORG"));
+    LoadOutcome o = loadDataFileFrom(dir / "old.ORG", list, state, host, LoadMode::Replace, cal);
+    EXPECT_TRUE(o.opened);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], oldFileMessage());
+    EXPECT_EQ(list.at(0).aidSize1[0], 500000);  // 100 px at 200 px/mm = 0.5 mm
+    EXPECT_EQ(list.at(0).aidSize2[0], 250000);
+    EXPECT_EQ(state.windowTitle(), "ZETA900 - " + (dir / "old.ORG").string());
+    writeFileAtomic(dir / "new.ORG", fixture("rev86.ORG"));
+    host.messages.clear();
+    loadDataFileFrom(dir / "new.ORG", list, state, host, LoadMode::Replace, cal);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], text(6031) + "139.1(3.2)" + text(6032));
+    EXPECT_EQ(list.at(0).aidSize1[0], 250000);
+    fs::remove_all(dir);
+}
+
+TEST(DataFile, AutosaveRoundTrip) {
+    const fs::path dir = tempDir();
+    HomeFolder home(dir);
+    MeasureList list;
+    readDataFileText(fixture("rev86.ORG"), list, LoadMode::Replace);
+    ASSERT_TRUE(writeAutosave(home, list));
+    const std::string body = fixture("rev86.ORG");
+    std::string saved;
+    readFileLimited(autosavePath(home), saved, 1 << 20);
+    EXPECT_EQ(saved, body.substr(body.find('\n', body.find('\n') + 1) + 1));  // no header, no calibration
+    MeasureList back;
+    ScriptedHost host;
+    EXPECT_TRUE(loadAutosave(home, back, host));
+    EXPECT_EQ(back.count(), 4);
+    EXPECT_EQ(back.originalData[1].kind, 11);
+    deleteAutosave(home);
+    EXPECT_FALSE(loadAutosave(home, back, host));
+    fs::remove_all(dir);
+}
+
+TEST(ReportFile, ColumnsRuleLineNumberingAndResults) {
+    MeasureList list;
+    readDataFileText(fixture("rev86.ORG"), list, LoadMode::Replace);
+    list.at(0).value1 = 1005.0001;  // over nominal + upper tolerance by a hair
+    ReportFormat f;
+    f.switchItem(1, true);
+    f.switchItem(5, true);
+    f.switchItem(11, true);
+    f.switchItem(6, true);
+    f.moveItem(6, 2);
+    DisplayState d;
+    const std::string rep = reportText(list, f, d);
+    std::istringstream in(rep);
+    std::string l1, l2, l3, title, rule, r1, r2, r3, end;
+    std::getline(in, l1);
+    std::getline(in, l2);
+    std::getline(in, l3);
+    std::getline(in, title);
+    std::getline(in, rule);
+    std::getline(in, r1);
+    std::getline(in, r2);
+    std::getline(in, r3);
+    EXPECT_EQ(l1, "ZETA900 Measurement Data.");
+    EXPECT_EQ(l2, "Unit = mm");
+    EXPECT_EQ(l3, "");
+    EXPECT_EQ(title, " NO.          Remark             Value       Result");
+    EXPECT_EQ(rule, "=====  ====================  ==============  ====  ");
+    EXPECT_EQ(r1, "   1   HOLE-1                         1.005   NG   ");
+    EXPECT_EQ(r2, "   2   A-B                           10.000   OK   ");
+    EXPECT_EQ(r3.substr(0, 5), "   3 ");  // the excluded record 3 is skipped, numbering too
+    EXPECT_FALSE(std::getline(in, end));
+}
+
+TEST(ReportFormat, DialogRulesAndFileRoundTrip) {
+    ReportFormat f;
+    f.switchItem(1, true);
+    f.switchItem(5, true);
+    f.switchItem(2, true);
+    EXPECT_EQ(f.columns(), (std::vector<int>{1, 5, 2}));
+    f.moveItem(2, 1);
+    EXPECT_EQ(f.columns(), (std::vector<int>{2, 1, 5}));
+    f.switchItem(1, false);
+    EXPECT_EQ(f.columns(), (std::vector<int>{2, 5}));
+    EXPECT_EQ(f.columnCount, 2);
+    f.items[4].title = "數值 Value";
+    ReportFormat g;
+    ASSERT_TRUE(parseReportFormat(reportFormatText(f), g));
+    EXPECT_EQ(g.columns(), f.columns());
+    EXPECT_EQ(g.items[4].title, "數值 Value");
+    EXPECT_EQ(reportFormatText(g), reportFormatText(f));
+    ReportFormat h;
+    ASSERT_TRUE(parseReportFormat(fixture("report.FMD"), h));
+    EXPECT_EQ(h.columns(), (std::vector<int>{1, 2, 5, 11}));
+}
+
+}  // namespace z9

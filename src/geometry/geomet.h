@@ -1,0 +1,16 @@
+#pragma once
+// The geometry library: every operation in one include.
+#include "geometry/chart_factors.h"
+#include "geometry/circle_fit.h"
+#include "geometry/circle_rl.h"
+#include "geometry/delay.h"
+#include "geometry/edge_values.h"
+#include "geometry/geometry_drawing.h"
+#include "geometry/gray_levels.h"
+#include "geometry/number_text.h"
+#include "geometry/plane_geometry.h"
+#include "geometry/region_trace.h"
+#include "geometry/scd_data.h"
+#include "geometry/subpixel_edge.h"
+#include "geometry/target_scan.h"
+#include "geometry/version_info.h"

@@ -1,0 +1,15 @@
+#pragma once
+// Version record of a language pack: the "@Key<TAB>value" lines at the top of the pack file
+// (for example "@FileDescription	Multi-Language", "@InternalName	English", "@FontName	Arial",
+// "@CharSet	0"), read before the first text line.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace z9 {
+
+// The value of `key` in the version record of `file`; false when the file cannot be read, is not a
+// text file or has no such key. Only the first 64 KiB are looked at; values are cut to 255 bytes.
+bool GetDLLInfo(const std::filesystem::path& file, std::string_view key, std::string& out);
+
+}  // namespace z9

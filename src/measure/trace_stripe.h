@@ -1,0 +1,89 @@
+#pragma once
+// Stripe traces from a seed pixel: the line centre (two thresholds from the scan window), the
+// single-threshold trace of the rectangle, and the glass-ruler mark centre that shares its steps.
+// The trace follows the stripe step by step, taking the stripe's two edges at each column (row)
+// with the threshold walks; results are in frame pixels.
+#include <string>
+#include <vector>
+
+#include "draw/image.h"
+#include "geometry/plane_geometry.h"
+#include "measure/frame_window.h"
+#include "measure/procedure_types.h"
+
+namespace z9::measure {
+
+enum class RayDirection { Up = 0, Down = 1, Left = 2, Right = 3 };
+
+struct StripeTrace {
+    bool byColumns = true;  // true: one entry per column (the stripe runs along the rows)
+    int start = 0, end = 0;  // traced range of columns (rows)
+    std::vector<int> e1, e2;  // first and second edge per column (row) of the frame
+    int polarity = 0;         // 1 bright seed, 0 dark seed
+};
+
+struct StripeEdges {
+    GeoPoint a1, a2, b1, b2;  // first edge near the start and the end, second edge likewise
+};
+
+// Seed class from its 3 × 3 block: nb = pixels <= black, nw = pixels >= white; bright when nb < nw.
+int seedClass(const GrayImage& g, int x, int y, int black, int white);
+// The ray from the seed with the fewest pixels of the other class (beyond t: below t for a bright
+// seed, above t for a dark seed); up and down over halfH pixels, left and right over halfW; the
+// first wins on ties in the order up, down, left, right.
+RayDirection stripeDirection(const GrayImage& g, int x, int y, int t, bool brightSeed, int halfW, int halfH);
+
+struct TraceParams {
+    int seedX = kScanCentreX, seedY = kScanCentreY;
+    int t = 100, u = 100;   // own and opposite threshold
+    int white = 100;        // GLWhite position (picks the kind of run the walks look for)
+    bool brightSeed = false;
+    bool byColumns = true;
+    int forwardSteps = 1;   // columns (rows) traced from the seed forward, the seed included
+    int backSteps = 0;      // columns (rows) traced backward from seed − 1
+};
+// The trace itself. False when the seed lies outside the frame (nothing traced).
+bool traceStripe(const GrayImage& g, const TraceParams& p, StripeTrace& out, std::string* reason = nullptr);
+// Straightens both edge tables and averages them near both ends (averaging length n = (end −
+// start) ÷ 2, made even). A trace of a single column (row) is a failed detection.
+bool stripeEdgePoints(StripeTrace& trace, StripeEdges& out, std::string* reason = nullptr);
+
+struct LineCentreResult {
+    StripeEdges edges;        // A1, A2, B1, B2 in frame pixels
+    GeoPoint m1, m2, c;       // midpoints of A1 B1 and A2 B2, the mean of the four points
+    StripeTrace trace;
+    GrayState levels;         // the window levels used, with the active threshold of the seed
+    double width = 0.0;       // mean distance of B1 and B2 from the line A1 A2 (line width)
+};
+// Line centre: levels from the scan window alone, seed class, direction, trace, straighten, average.
+bool lineCentre(const GrayImage& g, int seedX, int seedY, const ScanWindow& window, LineCentreResult& out,
+                std::string* reason = nullptr);
+
+// The single-threshold trace (the rectangle's detection): thresholds as given, the seed's own
+// threshold t serving for the walks and the outside test; rowsMode: the stripe runs up and down
+// and is traced row by row (left and right walks), else column by column. windowW, windowH: the
+// rectangle aid's full size.
+bool singleThresholdStripe(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels,
+                           bool rowsMode, StripeEdges& out, StripeTrace* trace = nullptr, std::string* reason = nullptr);
+
+// Glass-ruler mark centre: the frame column of the centre of a vertical mark or the row of a
+// horizontal one. Fails when the trace covers one row only or the trimmed means find no value.
+bool markCentre(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels, double& result,
+                std::string* reason = nullptr);
+// Steps 7-8 of the mark centre on a finished trace (exposed for tests).
+bool markCentreFromEdges(const std::vector<int>& e1, const std::vector<int>& e2, int first, int last, double& result,
+                         std::string* reason = nullptr);
+
+struct RectangleResult {
+    StripeEdges ab;           // A (left) and B (right) edges
+    StripeEdges cd;           // C (top) and D (bottom) edges, stored as a1/a2 = C1/C2, b1/b2 = D1/D2
+    GeoPoint k1, k2, k3, k4;  // corners
+    GeoPoint centre;
+    double length = 0.0, width = 0.0;  // pixels
+    double angle = 0.0;       // direction K1 → K2 in degrees, counter-clockwise on screen, [0, 360)
+};
+// The rectangle in pixels: both single-threshold traces from the seed, L, W, corners, centre, angle.
+bool rectangleInFrame(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels,
+                      RectangleResult& out, std::string* reason = nullptr);
+
+}  // namespace z9::measure

@@ -30,10 +30,10 @@ bool MachineMeasureContext::readPosition() {
     // The position must be known before a frame is converted: try until it comes or the program
     // ends, at most 20 times (10 s).
     for (int attempt = 0; attempt < 20; ++attempt) {
-        host_.pumpEvents();
+        host_->pumpEvents();
         if (link->readPosition()) return true;
-        if (host_.terminating()) return false;
-        host_.delayMs(500);
+        if (host_->terminating()) return false;
+        host_->delayMs(500);
     }
     return false;
 }

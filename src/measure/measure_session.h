@@ -53,21 +53,29 @@ class MachineMeasureContext : public MeasureContext {
 public:
     MachineMeasureContext(OperatorHost& host, const DisplayState& display, CoordinateModel& coords,
                           const CcdCalibration& camera)
-        : host_(host), display_(display), coords_(coords), camera_(camera) {}
+        : host_(&host), display_(display), coords_(&coords), camera_(&camera) {}
+
+    // Binds the coordinate model and camera calibration the program uses (they may be created after
+    // the session) and the operator host.
+    void bind(CoordinateModel& coords, const CcdCalibration& camera) {
+        coords_ = &coords;
+        camera_ = &camera;
+    }
+    void bindHost(OperatorHost& host) { host_ = &host; }
 
     WindowHooks hooks;
     ControllerLink* link = nullptr;  // no link: positions as last converted, moves refused
 
-    OperatorHost& host() override { return host_; }
+    OperatorHost& host() override { return *host_; }
     const DisplayState& display() const override { return display_; }
     bool videoTabActive() const override { return hooks.videoTabActive ? hooks.videoTabActive() : true; }
-    int machineType() const override { return coords_.settings.machineType; }
-    WorkPoint currentPosition() override { return {coords_.workX, coords_.workY, coords_.workZ}; }
-    WorkPoint currentScalePosition() override { return {coords_.scaleX, coords_.scaleY, coords_.scaleZ}; }
+    int machineType() const override { return coords_->settings.machineType; }
+    WorkPoint currentPosition() override { return {coords_->workX, coords_->workY, coords_->workZ}; }
+    WorkPoint currentScalePosition() override { return {coords_->scaleX, coords_->scaleY, coords_->scaleZ}; }
     LightLevels currentLights() const override { return hooks.lights ? hooks.lights() : LightLevels{}; }
     AidState aid() const override { return hooks.aid ? hooks.aid() : fallbackAid_; }
     void setAid(const AidState& a) override;
-    CameraFactors camera() const override { return {camera_.calX, camera_.calY}; }
+    CameraFactors camera() const override { return {camera_->calX, camera_->calY}; }
     GrayState gray() const override { return hooks.gray ? hooks.gray() : GrayState{}; }
     int moveToXY(double x, double y) override;
     int moveToZ(double z) override;
@@ -77,14 +85,14 @@ public:
 
     // ReadPosition: true when a fresh position came in (always true without a link).
     bool readPosition();
-    CoordinateModel& coords() { return coords_; }
-    const CcdCalibration& calibration() const { return camera_; }
+    CoordinateModel& coords() { return *coords_; }
+    const CcdCalibration& calibration() const { return *camera_; }
 
 private:
-    OperatorHost& host_;
+    OperatorHost* host_;
     const DisplayState& display_;
-    CoordinateModel& coords_;
-    const CcdCalibration& camera_;
+    CoordinateModel* coords_;
+    const CcdCalibration* camera_;
     AidState fallbackAid_;
 };
 

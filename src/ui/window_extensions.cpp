@@ -1,6 +1,7 @@
 #include "ui/window_extensions.h"
 
 #include "ui/main_window.h"
+#include "ui/measure_menu.h"
 
 namespace z9::ui {
 
@@ -9,6 +10,7 @@ void installWindowExtensions(MainWindow& window) {
     //   installLinkPanel(window);      // light channel, handshake, main timer, light panel
     //   installVideoPanel(window);     // capture, live video in window.videoArea()
     (void)window;
+    installMeasureMenu(window);    // Measure menu, measuring panel, measuring keys
 }
 
 }  // namespace z9::ui

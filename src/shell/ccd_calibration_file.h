@@ -12,7 +12,7 @@ class OperatorHost;
 struct CcdCalibrationValues {
     double calX = 1.0;  // pixels per millimetre
     double calY = 1.0;
-    double show = 0.0;  // the magnification label's value
+    double show = 139.089;  // "CCDCalibrationShow:": divisor of the lens display
 };
 
 inline constexpr const char* kCcdCalibrationFileName = "CCDCalibration.dat";

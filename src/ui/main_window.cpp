@@ -69,10 +69,10 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    if (!closed_) {
-        // Destroyed without a close (tests): still run the destruction steps.
-    }
     lifecycle_.formDestroy.run();
+    // The widgets go first: while they are torn down they may still ask the state held here.
+    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) delete w;
 }
 
 void MainWindow::setHost(OperatorHost* host) { host_ = host ? host : qtHost_.get(); }
@@ -272,7 +272,7 @@ int MainWindow::selectedRow() const { return grid_->selectedRow(); }
 // ---------------------------------------------------------------- title and file name
 
 void MainWindow::setCurrentFileName(const std::string& name) {
-    currentFileName_ = name;
+    fileState_.currentFile = name;
     setWindowTitle(name.empty() ? QStringLiteral("ZETA900 - New File")
                                 : QStringLiteral("ZETA900 - ") + QString::fromStdString(name));
 }

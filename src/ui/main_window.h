@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/file_ops.h"
 #include "data/grid_model.h"
 #include "data/measure_list.h"
 #include "shell/ccd_calibration_file.h"
@@ -68,7 +69,12 @@ public:
     bool terminating() const { return host_->terminating(); }
 
     // --- current file and title ---
-    const std::string& currentFileName() const { return currentFileName_; }
+    const std::string& currentFileName() const { return fileState_.currentFile; }
+    MeasureFileState& fileState() { return fileState_; }
+    // Report-format settings and options used by Save and the printed report.
+    ReportSettings& reportSettings() { return report_; }
+    // What the file loader needs of the camera calibration (mean magnification, lens display factor).
+    CalibrationView calibrationView() const;
     // Sets the name and the title "ZETA900 - " + name ("ZETA900 - New File" when empty).
     void setCurrentFileName(const std::string& name);
     // "ZETA900 - New File" while the list is empty (the timer calls this every tick).
@@ -135,6 +141,9 @@ public:
 signals:
     // The settings were changed in the setup panel (light bar limits, machine type, …).
     void configChanged();
+    // The list was replaced, merged into or cleared from the File menu or the autosave (the CNC
+    // standard list is rebuilt from it, …); the grid is already refreshed.
+    void listLoaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,7 +167,8 @@ private:
     CcdCalibrationValues ccd_;
     DateTexts dateTexts_;
     Lifecycle lifecycle_;
-    std::string currentFileName_;
+    MeasureFileState fileState_;
+    ReportSettings report_;
 
     std::unique_ptr<QtOperatorHost> qtHost_;
     OperatorHost* host_ = nullptr;

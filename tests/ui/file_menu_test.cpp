@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "data/file_ops.h"
+#include "shell/scripted_host.h"
+#include "ui/form_pass.h"
+#include "ui/form_save_format.h"
+#include "ui/main_window.h"
+#include "ui/measure_grid.h"
+#include "ui/system_setup_panel.h"
+
+namespace z9::ui {
+namespace {
+
+const std::string kFixtures = Z9_TEST_DATA "/data/";
+
+struct Fixture {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    std::unique_ptr<MainWindow> window;
+    explicit Fixture(bool withConfig = true) {
+        if (withConfig) {
+            std::ofstream(dir.filePath("ZETA900.SYS").toStdString()) << "Rel5.1\nMachine_Type: 4\n#END\n";
+            std::ofstream(dir.filePath("CCDCalibration.dat").toStdString())
+                << "CCDCalibrationX: 445.12\nCCDCalibrationY: 445.12\nCCDCalibrationShow: 139.089\n#END\n";
+        }
+    }
+    MainWindow& open() {
+        WindowOptions o;
+        o.home = dir.path().toStdString();
+        o.host = &host;
+        window = std::make_unique<MainWindow>(o);
+        return *window;
+    }
+    QString cell(int row, int col) {
+        QAbstractItemModel* m = window->findChild<QTableView*>("sgMD")->model();
+        return m->data(m->index(row - 1, col)).toString();
+    }
+};
+
+TEST(FileMenu, OpenShowsTheRecordsAndTheUnitMenuRebuildsTheTexts) {
+    Fixture f;
+    MainWindow& w = f.open();
+    EXPECT_TRUE(f.host.messages.empty());
+    f.host.openFiles.push_back(kFixtures + "rev86.ORG");
+    w.action("miOpen")->trigger();
+    EXPECT_EQ(w.list().count(), 4);
+    QTableView* grid = w.findChild<QTableView*>("sgMD");
+    EXPECT_EQ(grid->model()->rowCount(), 5);  // four records and the empty row
+    EXPECT_EQ(w.windowTitle(), QString::fromStdString("ZETA900 - " + kFixtures + "rev86.ORG"));
+    EXPECT_EQ(f.cell(1, 0), "    1");
+    EXPECT_FALSE(f.cell(1, 1).isEmpty());
+    EXPECT_EQ(f.cell(5, 0), "");
+
+    const QString mm = f.cell(1, 4);
+    w.action("miUnitum")->trigger();
+    EXPECT_TRUE(w.action("miUnitum")->isChecked());
+    EXPECT_FALSE(w.action("miUnitmm")->isChecked());
+    EXPECT_EQ(w.display().unitFactor, 1.0);
+    EXPECT_NE(f.cell(1, 4), mm);
+    EXPECT_EQ(w.grid()->unitPanel()->text(), "um");
+    w.action("miDecimal0")->trigger();
+    EXPECT_EQ(w.display().decimals, 0);
+    EXPECT_FALSE(f.cell(1, 2).contains('.'));
+}
+
+TEST(FileMenu, SaveAsWritesReportAndDataThatReopenIdentically) {
+    Fixture f;
+    MainWindow& w = f.open();
+    f.host.openFiles.push_back(kFixtures + "rev86.ORG");
+    w.action("miOpen")->trigger();
+    const std::string rep = f.dir.filePath("DATA/REP/part.REP").toStdString();
+    const std::string org = f.dir.filePath("DATA/ORG/part.ORG").toStdString();
+    f.host.saveFiles = {rep, org};
+    w.action("miSaveAs")->trigger();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(rep)));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(org)));
+    EXPECT_EQ(w.windowTitle(), QString::fromStdString("ZETA900 - " + rep));
+
+    // New asks, then clears; reopening the saved file gives the same list, saved again byte-identical.
+    f.host.answers.push_back(true);
+    w.action("miNew")->trigger();
+    EXPECT_EQ(w.list().count(), 0);
+    EXPECT_EQ(w.findChild<QTableView*>("sgMD")->model()->rowCount(), 1);
+    f.host.openFiles.push_back(org);
+    w.action("miOpen")->trigger();
+    EXPECT_EQ(w.list().count(), 4);
+    const std::string org2 = f.dir.filePath("DATA/ORG/again.ORG").toStdString();
+    f.host.saveFiles = {f.dir.filePath("DATA/REP/again.REP").toStdString(), org2};
+    w.action("miSaveAs")->trigger();
+    QFile a(QString::fromStdString(org)), b(QString::fromStdString(org2));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST(FileMenu, ColumnSixClickTogglesTheExclusion) {
+    Fixture f;
+    MainWindow& w = f.open();
+    f.host.openFiles.push_back(kFixtures + "rev86.ORG");
+    w.action("miOpen")->trigger();
+    w.show();
+    QApplication::processEvents();
+    QTableView* grid = w.findChild<QTableView*>("sgMD");
+    const bool before = w.list()[0].excluded != 0;
+    QRect r = grid->visualRect(grid->model()->index(0, 6));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w.list()[0].excluded != 0, !before);
+    EXPECT_EQ(f.cell(1, 6), before ? "" : "X");
+    EXPECT_EQ(grid->currentIndex().column(), 5);
+}
+
+TEST(FileMenu, AutosaveIsReloadedAtTheFirstPaintAndDeletedAtClose) {
+    Fixture f;
+    {
+        // The autosave a crashed run left behind.
+        Fixture source;
+        MainWindow& s = source.open();
+        source.host.openFiles.push_back(kFixtures + "rev86.ORG");
+        s.action("miOpen")->trigger();
+        HomeFolder home(f.dir.path().toStdString());
+        ASSERT_TRUE(writeAutosave(home, s.list()));
+    }
+    MainWindow& w = f.open();
+    EXPECT_EQ(w.list().count(), 0);
+    w.show();
+    QTRY_COMPARE(w.list().count(), 4);
+    EXPECT_EQ(w.findChild<QTableView*>("sgMD")->model()->rowCount(), 5);
+    w.firstPaint();  // only once
+    EXPECT_EQ(w.list().count(), 4);
+    w.close();
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("AutoSave.tmp")));
+}
+
+TEST(FileMenu, ReportFormatDialogWritesDataFormFmd) {
+    Fixture f;
+    MainWindow& w = f.open();
+    FormSaveFormat* d = w.formSaveFormat();
+    d->reload();
+    d->check(1)->setChecked(true);
+    d->check(5)->setChecked(true);
+    EXPECT_EQ(d->orderEdit(5)->text(), "2");
+    d->btOKClick();
+    EXPECT_TRUE(QFile::exists(f.dir.filePath("DataForm.FMD")));
+    EXPECT_EQ(w.reportSettings().format.columns(), (std::vector<int>{1, 5}));
+}
+
+TEST(SystemSetup, PanelEditsAndWritesTheConfiguration) {
+    Fixture f;
+    MainWindow& w = f.open();
+    SystemSetupPanel* p = w.systemSetupPanel();
+    bool asked = false;
+    p->accessCheck = [&] {
+        asked = true;
+        return true;
+    };
+    w.action("miSYSData")->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(p->isVisibleTo(&w));
+    EXPECT_EQ(p->combo("ComboBoxMachineType")->currentIndex(), 4);
+    p->edit("EditRS232BaudRate")->setText("19200");
+    p->edit("edCircle_Method")->setText("5");
+    p->edit("edErrorPrintOutRange")->setText("-2");
+    p->edit("edTop_Light_Max")->setText("abc");
+    p->ButtonSystemSetupOKClick();
+    EXPECT_FALSE(p->isVisibleTo(&w));
+    EXPECT_EQ(w.config().comBaud, 19200);
+    EXPECT_EQ(w.config().circleMeasureMethod, 101);
+    EXPECT_EQ(w.config().errorPrintOutRange, 1);
+    EXPECT_EQ(w.config().topLightMax, 0);
+    SystemConfig back;
+    ASSERT_TRUE(readSystemConfig(f.dir.filePath("ZETA900.SYS").toStdString(), back, nullptr));
+    EXPECT_EQ(back.comBaud, 19200);
+
+    p->accessCheck = [] { return false; };  // a refused code opens nothing
+    w.action("miSYSData")->trigger();
+    EXPECT_FALSE(p->isVisibleTo(&w));
+}
+
+TEST(FormPass, EightCharactersCheckAndFiveWrongCancel) {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    FormPass d(AccessLock(dir.path().toStdString(), PassGroup::SystemSetup, "58715273", "13572846"), &host);
+    EXPECT_FALSE(d.okButton()->isEnabled());
+    QTest::keyClicks(d.edit(), "5871527");
+    EXPECT_FALSE(d.okButton()->isEnabled());
+    QTest::keyClicks(d.edit(), "3");
+    EXPECT_TRUE(d.okButton()->isEnabled());
+    EXPECT_TRUE(d.changeButton()->isEnabled());
+    EXPECT_FALSE(d.cancelButton()->isEnabled());
+    d.ButtonChangeClick();
+    EXPECT_EQ(d.edit()->echoMode(), QLineEdit::Normal);
+    QTest::keyClicks(d.edit(), "new-code");
+    EXPECT_TRUE(d.edit()->text().isEmpty());  // refused: punctuation
+    QTest::keyClicks(d.edit(), "NewCode1");
+    d.ButtonOKClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(dir.filePath("PassSYS.dat")));
+
+    FormPass again(AccessLock(dir.path().toStdString(), PassGroup::SystemSetup, "58715273", "13572846"), &host);
+    again.open();
+    for (int i = 0; i < 5; ++i) QTest::keyClicks(again.edit(), "00000000");
+    QTRY_VERIFY(!again.isVisible());
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace z9::ui

@@ -44,6 +44,7 @@ struct WindowHooks {
     std::function<AidState()> aid;
     std::function<void(const AidState&)> setAid;
     std::function<GrayState()> gray;
+    std::function<void(const GrayState&)> setGray;
     std::function<LightLevels()> lights;
     std::function<void()> refreshView;
 };
@@ -77,6 +78,9 @@ public:
     void setAid(const AidState& a) override;
     CameraFactors camera() const override { return {camera_->calX, camera_->calY}; }
     GrayState gray() const override { return hooks.gray ? hooks.gray() : GrayState{}; }
+    void setGray(const GrayState& g) {
+        if (hooks.setGray) hooks.setGray(g);
+    }
     int moveToXY(double x, double y) override;
     int moveToZ(double z) override;
     void refreshView() override {

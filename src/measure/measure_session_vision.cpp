@@ -1,0 +1,113 @@
+#include "measure/measure_session_vision.h"
+
+#include <string>
+
+#include "measure/auto_arc.h"
+#include "measure/frame_levels.h"
+#include "measure/frame_points.h"
+#include "measure/trace_stripe.h"
+
+namespace z9::measure {
+
+namespace {
+// The finders' fixed failure texts that the operator sees; other reasons stay silent.
+void showReason(MeasureSession& s, const std::string& reason) {
+    if (reason == "Scan fail_OY." || reason == "Scan area is wrong.") s.machine.host().showMessage(reason);
+}
+}  // namespace
+
+void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vision) {
+    MeasureSession* s = &session;
+    PixelFinders& f = session.detector.finders;
+
+    f.circle = [s, vision](PixelCircle& c) {
+        if (!vision->gray || vision->gray->empty()) return false;
+        const CcdCalibration& cal = s->machine.calibration();
+        GrayState g = s->machine.gray();
+        CircleSearch search{g.black, g.white, cal.kx, cal.ky, cal.ratio};
+        CircleFound found;
+        std::string reason;
+        if (!automaticCircle(*vision->gray, vision->circleType, search, vision->target, vision->minScanR,
+                             cal.magnification, found, &reason)) {
+            showReason(*s, reason);
+            return false;
+        }
+        setActiveFromPolarity(g, found.polarity);
+        s->machine.setGray(g);
+        c = {found.x, found.y, found.r};
+        return true;
+    };
+    f.target = [vision] { return vision->target; };
+
+    f.edgePoint = [s, vision](PointF& p) {
+        if (!vision->gray || vision->gray->empty()) return false;
+        GeoPoint q;
+        if (!edgePointInFrame(*vision->gray, s->machine.aid(), q)) return false;
+        p = {q.x, q.y};
+        return true;
+    };
+    f.straightEdge = [s, vision](PointF& p1, PointF& p2) {
+        if (!vision->gray || vision->gray->empty()) return false;
+        GeoPoint a, b;
+        if (!lineInFrame(*vision->gray, s->machine.aid(), a, b)) return false;
+        p1 = {a.x, a.y};
+        p2 = {b.x, b.y};
+        return true;
+    };
+    f.stripe = [s, vision](int seedX, int seedY, std::array<PointF, 4>& px) {
+        if (!vision->gray || vision->gray->empty()) return false;
+        LineCentreResult r;
+        if (!lineCentre(*vision->gray, seedX, seedY, aidWindow(s->machine.aid()), r)) return false;
+        s->machine.setGray(r.levels);
+        px = {PointF{r.edges.a1.x, r.edges.a1.y}, PointF{r.edges.a2.x, r.edges.a2.y},
+              PointF{r.edges.b1.x, r.edges.b1.y}, PointF{r.edges.b2.x, r.edges.b2.y}};
+        return true;
+    };
+    f.rectangle = [s, vision](std::array<PointF, 8>& px) {
+        if (!vision->gray || vision->gray->empty()) return false;
+        const AidState aid = s->machine.aid();
+        GrayState levels = s->machine.gray();
+        RectangleResult r;
+        if (!rectangleInFrame(*vision->gray, kScanCentreX, kScanCentreY, 2 * (2 * aid.s + aid.ex),
+                              2 * (aid.s + aid.ey), levels, r))
+            return false;
+        s->machine.setGray(levels);
+        auto pt = [](GeoPoint g) { return PointF{g.x, g.y}; };
+        px = {pt(r.ab.a1), pt(r.ab.a2), pt(r.ab.b1), pt(r.ab.b2), pt(r.cd.a1), pt(r.cd.a2), pt(r.cd.b1), pt(r.cd.b2)};
+        return true;
+    };
+    f.arc = [s, vision](PixelCircle& c) {
+        if (!vision->gray || vision->gray->empty()) return false;
+        AidState aid = s->machine.aid();
+        const CcdCalibration& cal = s->machine.calibration();
+        double rotation = 0.0;
+        parseNumber(aid.rotation, rotation);
+        ArcAid arcAid{aid.R, aid.w, aid.S, rotation, cal.kx, cal.ky};
+        ArcScan scan;
+        ArcCircle circle;
+        std::string reason;
+        const bool ok = automaticArc(*vision->gray, arcAid, scan, circle, &reason);
+        if (scan.S != 0 && scan.S != aid.S) {  // a half arc length above 351 is cut
+            aid.S = scan.S;
+            s->machine.setAid(aid);
+        }
+        if (!ok) {
+            showReason(*s, reason);
+            return false;
+        }
+        c = {circle.cx, circle.cy, circle.r};
+        return true;
+    };
+}
+
+void levelsAfterGrab(MeasureSession& session, const VisionState& vision, const GrayImage& image) {
+    if (!vision.autoLevels) return;
+    auto& p = session.procedure;
+    if (p.isOpen() && !p.recomputeLevels()) return;
+    GrayState g = session.machine.gray();
+    applyAutomaticLevels(g, image);
+    session.machine.setGray(g);
+    p.clearRecomputeLevels();
+}
+
+}  // namespace z9::measure

@@ -1,0 +1,151 @@
+// Automatic kinds on frames of the simulated camera looking at the demo coupon: the session with
+// the real finders, pixel conversion and gray levels, the stage standing where the test puts it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "measure/measure_session.h"
+#include "measure/measure_session_vision.h"
+#include "shell/scripted_host.h"
+#include "sim/render.h"
+#include "sim/scene.h"
+#include "video/frame_grab.h"
+
+namespace z9::measure {
+namespace {
+
+struct Twin {
+    ScriptedHost host;
+    DisplayState display;
+    MeasureList list;
+    CoordinateModel coords;
+    CcdCalibration cal;
+    sim::Scene scene = sim::loadScene(std::string(Z9_SHARE_DIR) + "/scenes/demo.json");
+    GrayImage gray;
+    GrayState levels;
+    AidState aid;
+    std::shared_ptr<VisionState> vision = std::make_shared<VisionState>();
+    std::unique_ptr<MeasureSession> session;
+    std::uint64_t seed = 1;
+    int grabs = 0;
+
+    Twin() {
+        cal.calX = scene.camera.pxPerMm[0];
+        cal.calY = scene.camera.pxPerMm[1];
+        cal.derive();
+        coords.settings.machineType = 4;
+        session = std::make_unique<MeasureSession>(host, display, list, coords, cal);
+        auto& h = session->machine.hooks;
+        h.gray = [this] { return levels; };
+        h.setGray = [this](const GrayState& g) { levels = g; };
+        h.aid = [this] { return aid; };
+        h.setAid = [this](const AidState& a) { aid = a; };
+        vision->gray = &gray;
+        bindVisionFinders(*session, vision);
+        session->detector.grab = [this] {
+            ++grabs;
+            sim::StageView view;
+            view.xMm = coords.workX / 1000.0;
+            view.yMm = coords.workY / 1000.0;
+            const Image24 frame = sim::renderFrame(scene, view, seed++);
+            grayOfRegion(frame, 0, 0, kFrameHeight, kFrameWidth, gray);
+            levelsAfterGrab(*session, *vision, gray);
+            return true;
+        };
+    }
+    // The stage (and so the workpiece position, origin 0) at (x, y) mm.
+    void stageAt(double xMm, double yMm) {
+        coords.workX = xMm * 1000.0;
+        coords.workY = yMm * 1000.0;
+    }
+    MeasureProcedure& proc() { return session->procedure; }
+};
+
+TEST(Twin, HoleMeasuredAutomaticallyGivesTheSceneCentreAndDiameter) {
+    Twin t;
+    t.stageAt(100.06, 79.97);  // drill 1.00 at (100, 80), a little off the crosshair
+    ASSERT_TRUE(t.proc().start("miACircleCD"));
+    ASSERT_TRUE(t.proc().isOpen()) << (t.host.messages.empty() ? "" : t.host.messages.back());
+    t.proc().ok();
+    ASSERT_EQ(t.list.count(), 1);
+    const MeasureRecord& r = t.list.at(0);
+    EXPECT_NEAR(r.x[0], 100000.0, 2.0);
+    EXPECT_NEAR(r.y[0], 80000.0, 2.0);
+    EXPECT_NEAR(r.value1, 1000.0, 2.0);
+    EXPECT_EQ(t.aid.shape, AidState::Circle);
+    EXPECT_NEAR(t.aid.r, 50, 1);
+}
+
+TEST(Twin, DistanceOfTwoHoles) {
+    Twin t;
+    t.stageAt(100.0, 80.0);
+    ASSERT_TRUE(t.proc().start("miATwoPoint"));
+    ASSERT_TRUE(t.proc().isOpen());
+    t.proc().ok();
+    t.stageAt(103.02, 80.01);  // drill 0.80 at (103, 80)
+    t.proc().ok();
+    ASSERT_EQ(t.list.count(), 1);
+    EXPECT_NEAR(t.list.at(0).value1, 3000.0, 3.0);
+    EXPECT_NEAR(t.list.at(0).x[0], 101500.0, 3.0);
+}
+
+TEST(Twin, LineWidthOfATrace) {
+    Twin t;
+    t.stageAt(110.0, 91.01);  // trace 0.20 along y = 91
+    ASSERT_TRUE(t.proc().start("miALineW"));
+    t.proc().ok();
+    ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
+    // whole-pixel edges of the threshold walks: within 1.5 px (15 µm at 100 px/mm)
+    EXPECT_NEAR(t.proc().work().value1, 200.0, 15.0);
+    EXPECT_NEAR(t.proc().work().y[0], 91000.0, 5.0);
+    t.proc().ok();
+    EXPECT_EQ(t.list.count(), 1);
+}
+
+TEST(Twin, BoardEdge) {
+    Twin t;
+    t.stageAt(90.1, 100.0);  // board left edge at x = 90
+    ASSERT_TRUE(t.proc().start("miALineS"));
+    t.proc().ok();
+    ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
+    EXPECT_NEAR(t.proc().work().x[0], 90000.0, 10.0);
+    EXPECT_NEAR(t.proc().work().x[1], 90000.0, 10.0);
+    EXPECT_NEAR(t.proc().work().x[2], 90000.0, 10.0);
+}
+
+TEST(Twin, RectangleOfAPad) {
+    Twin t;
+    t.aid.shape = AidState::Rectangle;
+    t.aid.s = 0;
+    t.aid.ex = 100;
+    t.aid.ey = 60;
+    t.stageAt(105.02, 85.01);  // pad 1.5 × 0.8 at (105, 85)
+    ASSERT_TRUE(t.proc().start("miARectangle"));
+    t.proc().ok();
+    ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
+    const auto& w = t.proc().work();
+    EXPECT_NEAR(w.value1, 1500.0, 15.0);  // whole-pixel edges, as for the line width
+    EXPECT_NEAR(w.value2, 800.0, 15.0);
+    EXPECT_NEAR(w.x[0], 105000.0, 10.0);
+    EXPECT_NEAR(w.y[0], 85000.0, 10.0);
+}
+
+TEST(Twin, LineToLineDistanceOfTwoTraceEdges) {
+    // kind 17: two points on each edge of the 0.50 trace (y = 93.7 ± 0.25)
+    Twin t;
+    t.aid.shape = AidState::Rectangle;
+    ASSERT_TRUE(t.proc().start("miADistOfTwoLineAuto"));
+    for (double x : {105.0, 106.0}) {
+        t.stageAt(x, 93.45 + 0.05);
+        t.proc().ok();
+    }
+    for (double x : {105.0, 106.0}) {
+        t.stageAt(x, 93.95 - 0.05);
+        t.proc().ok();
+    }
+    ASSERT_TRUE(t.host.messages.empty());
+    EXPECT_NEAR(t.proc().work().value1, 500.0, 10.0);
+}
+
+}  // namespace
+}  // namespace z9::measure

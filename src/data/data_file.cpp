@@ -68,7 +68,7 @@ bool commitRead(MeasureList& list, MeasureRecord& r, Revision rev) {
 
 std::string dataFileText(const MeasureList& list, double magnification) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(list.count() + 3) * 420 + 128);
+    out.reserve(static_cast<std::size_t>(list.count() + 3) * 720 + 128);
     out += kDataFileHeader;
     out += '\n';
     char buf[400];
@@ -80,7 +80,7 @@ std::string dataFileText(const MeasureList& list, double magnification) {
 
 std::string autosaveText(const MeasureList& list) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(list.count() + 3) * 420 + 16);
+    out.reserve(static_cast<std::size_t>(list.count() + 3) * 720 + 16);
     appendRecords(out, list);
     return out;
 }

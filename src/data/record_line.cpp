@@ -1,5 +1,6 @@
 #include "data/record_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -85,7 +86,35 @@ void appendInt(std::string& out, long long v) {
 }
 
 void appendDouble(std::string& out, double v) {
+    // Whole numbers (zero above all) print exactly as "%.6lf" would without the general conversion.
+    if (v == 0.0) {
+        out += std::signbit(v) ? "-0.000000," : "0.000000,";
+        return;
+    }
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+        char ibuf[24];
+        auto [p, ec] = std::to_chars(ibuf, ibuf + sizeof ibuf, static_cast<long long>(v));
+        out.append(ibuf, p);
+        out += ".000000,";
+        return;
+    }
     char buf[400];
+    // Below 2^32 half a unit in the last place is under 0.5e-6, so when the shortest text of v has at
+    // most six decimals, that text padded with zeros is exactly what "%.6lf" prints.
+    if (std::fabs(v) < 4294967296.0) {
+        auto [q, e] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        if (e == std::errc{}) {
+            const char* dot = std::find(buf, q, '.');
+            const std::ptrdiff_t decimals = dot == q ? 0 : q - dot - 1;
+            if (decimals <= 6) {
+                out.append(buf, q);
+                if (dot == q) out += '.';
+                out.append(static_cast<std::size_t>(6 - decimals), '0');
+                out += ',';
+                return;
+            }
+        }
+    }
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
     if (ec != std::errc{}) {
         out += "0.000000,";

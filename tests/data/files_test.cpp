@@ -254,3 +254,19 @@ TEST(ReportFormat, DialogRulesAndFileRoundTrip) {
 }
 
 }  // namespace z9
+
+namespace z9 {
+TEST(DataFile, DecimalsAreWrittenExactlyAsPrintfWould) {
+    const double values[] = {0.0, -0.0, 1.0, -2.5, 0.0078125, 0.0000005, 1234.5678905, 1e-7, -1e-7, 123456.789,
+                             0.1 + 0.2, 4294967295.999999, 4294967296.5, 1e20, -987654.3210004999, 2.0 / 3.0};
+    for (double v : values) {
+        MeasureRecord r = MeasureRecord::zero();
+        r.value1 = v;
+        std::string line;
+        appendRecordLine(line, r);
+        char expect[512];
+        std::snprintf(expect, sizeof expect, ",%.6f,0.000000,0.000000,  \n", v);
+        EXPECT_NE(line.find(expect), std::string::npos) << v << " -> " << line.substr(line.size() - 60);
+    }
+}
+}  // namespace z9

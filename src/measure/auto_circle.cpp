@@ -68,6 +68,15 @@ void setDoubles(CircleFound& out, double x, double y, double r) {
 
 bool finite(const CircleFound& f) { return std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.r) && f.r > 0.0; }
 
+// A circle that fits its traced region: centre within the region's box, radius not beyond its
+// extent (a straight side would otherwise give a huge circle).
+bool plausible(const CircleFound& f) {
+    if (!finite(f)) return false;
+    const double extent = std::max(f.last - f.first + 1, f.maxCol - f.minCol + 1);
+    return f.r <= 0.75 * extent + 2.0 && f.x >= f.minCol - 2.0 && f.x <= f.maxCol + 2.0 && f.y >= f.first - 2.0 &&
+           f.y <= f.last + 2.0;
+}
+
 bool crossCircle(const GrayImage& g, int seedX, int seedY, const CircleSearch& s, CircleFound& out, std::string* reason) {
     const int pol = circlePolarity(g, seedX, seedY, s);
     Region r0;
@@ -182,7 +191,7 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
             }
         }
         out.drawFilled = type == CircleType::True;
-        return finite(out) || fail(reason, kScanFail);
+        return plausible(out) || fail(reason, "the traced region is not round");
     }
     case CircleType::Half: {
         Region reg;
@@ -193,7 +202,7 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
         out.fit = rc;
         setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
         out.drawFilled = false;
-        return finite(out) || fail(reason, "the half circle gives no circle");
+        return plausible(out) || fail(reason, "the half circle gives no circle");
     }
     case CircleType::Ring: {
         int pol = circlePolarity(gray, seedX, seedY, s);
@@ -218,7 +227,7 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
         out.fit = rc;
         setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
         out.drawFilled = true;
-        return finite(out) || fail(reason, "the ring gives no circle");
+        return plausible(out) || fail(reason, "the ring gives no circle");
     }
     case CircleType::Cross: return crossCircle(gray, seedX, seedY, s, out, reason);
     }

@@ -1,0 +1,40 @@
+#pragma once
+// The automatic arc: radial scan lines across the band of the arc aid, one edge per line at the
+// strongest gray step, and a consensus fit of the circle through the edge points (frame pixels).
+#include <string>
+#include <vector>
+
+#include "draw/image.h"
+#include "geometry/plane_geometry.h"
+
+namespace z9::measure {
+
+struct ArcAid {
+    int R = 150;      // arc radius (px)
+    int w = 40;       // band width = scan length (px)
+    int S = 236;      // half arc length: scan lines on each side of the middle one
+    double rotationDeg = 0.0;  // EditRotation
+    double kx = 1.0, ky = 1.0;  // aspect pair
+};
+
+struct ArcScan {
+    int S = 0;                      // the half arc length used (cut to 351 when 2S > 702)
+    GeoPoint centre;                // arc centre C of the aid
+    std::vector<GeoPoint> starts;   // start point of every scan line, index 0 … 2S
+    std::vector<GeoPoint> edges;    // edge point of every scan line (the SCD pair's x and y)
+};
+// The scan lines of the aid and their edges. False ("Scan area is wrong.") when a start point
+// lies outside the frame.
+bool arcScan(const GrayImage& g, const ArcAid& aid, ArcScan& out, std::string* reason = nullptr);
+
+struct ArcCircle {
+    double cx = 0.0, cy = 0.0, r = 0.0;  // centre (px), radius (true-scale px)
+    int support = 0;                     // supporters of the winning candidate (0: fallback mean)
+};
+// The consensus fit over N points (kx, ky: aspect pair). False when no circle can be made.
+bool arcFit(const std::vector<GeoPoint>& pts, double kx, double ky, ArcCircle& out);
+
+// Scan and fit together.
+bool automaticArc(const GrayImage& g, const ArcAid& aid, ArcScan& scan, ArcCircle& circle, std::string* reason = nullptr);
+
+}  // namespace z9::measure

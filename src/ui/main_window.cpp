@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "shell/texts.h"
+#include "ui/form_pass.h"
 #include "ui/measure_grid.h"
 #include "ui/qt_operator_host.h"
 #include "ui/system_setup_panel.h"
@@ -54,6 +55,11 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
     f.setFamilies({QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")});
     f.setPointSize(9);
     setFont(f);
+    // The machine program's quiet gray face; the grid and the edits keep their own colours.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE4, 0xE2, 0xDD));
+    pal.setColor(QPalette::Button, QColor(0xE4, 0xE2, 0xDD));
+    setPalette(pal);
 
     buildPages();
     buildStatusBar();
@@ -288,6 +294,11 @@ void MainWindow::registerProcedurePanel(QWidget* panel) { procedurePanels_.empla
 void MainWindow::closeAllPanels() {
     for (auto& p : procedurePanels_)
         if (p) p->hide();
+}
+
+bool MainWindow::checkAccess(PassGroup group) {
+    if (accessCheck) return accessCheck(group);
+    return z9::ui::checkAccess(group, home_.root(), config_.passDefaultCode, config_.passMasterCode, host_, this);
 }
 
 void MainWindow::miSYSDataClick() {

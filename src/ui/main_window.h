@@ -8,6 +8,7 @@
 // shutdown steps to lifecycle() at the places named in shell/startup_sequence.h.
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <array>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "shell/date_texts.h"
 #include "shell/home_folder.h"
 #include "shell/operator_host.h"
+#include "shell/pass_code.h"
 #include "shell/startup_sequence.h"
 #include "shell/system_config.h"
 #include "shell/units.h"
@@ -119,6 +121,10 @@ public:
     void registerProcedurePanel(QWidget* panel);
     void closeAllPanels();
     SystemSetupPanel* systemSetupPanel() const { return setupPanel_; }
+    // The access lock (`checkAccess`): the pass-code dialog for the group, with the codes of the
+    // configuration. True unless it was cancelled. Tests may replace it through accessCheck.
+    bool checkAccess(PassGroup group);
+    std::function<bool(PassGroup)> accessCheck;
 
     // --- unit and decimals (menus miUnit…, miDecimal…) ---
     void setUnit(Unit unit);

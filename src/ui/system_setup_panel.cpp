@@ -149,9 +149,7 @@ QComboBox* SystemSetupPanel::combo(const QString& objectName) const { return fin
 
 bool SystemSetupPanel::unlock() {
     if (accessCheck) return accessCheck();
-    const SystemConfig& c = window_->config();
-    return checkAccess(PassGroup::SystemSetup, window_->home().root(), c.passDefaultCode, c.passMasterCode,
-                       &window_->host(), window_);
+    return window_->checkAccess(PassGroup::SystemSetup);
 }
 
 void SystemSetupPanel::fill() {

@@ -13,6 +13,7 @@
 #include "shell/scripted_host.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
+#include "ui/system_setup_panel.h"
 
 namespace z9::ui {
 namespace {
@@ -109,9 +110,15 @@ TEST(MainWindow, Screenshot) {
     QPixmap shot = f.window->grab();
     EXPECT_EQ(shot.size(), QSize(1022, 720));
     shot.save("/tmp/z9-main.png");
+    f.host.openFiles.push_back(Z9_TEST_DATA "/data/rev86.ORG");
+    f.window->action("miOpen")->trigger();
     f.window->pages()->setCurrentWidget(f.window->dataTab());
     QApplication::processEvents();
     f.window->grab().save("/tmp/z9-data.png");
+    f.window->systemSetupPanel()->accessCheck = [] { return true; };
+    f.window->action("miSYSData")->trigger();
+    QApplication::processEvents();
+    f.window->grab().save("/tmp/z9-setup.png");
 }
 
 }  // namespace

@@ -82,15 +82,20 @@ public:
             if (errno != EAGAIN && errno != EWOULDBLOCK) return fail();
             if (returnAtOnce) return static_cast<int>(got);
             // Wait for more input until the nearest limit.
-            std::int64_t waitMs = -1;
-            if (total >= 0) waitMs = total - msSince(t0);
+            bool limited = false;
+            std::int64_t waitMs = 0;
+            if (total >= 0) {
+                limited = true;
+                waitMs = total - msSince(t0);
+            }
             if (interval >= 0 && got > 0) {
                 const std::int64_t left = interval - msSince(lastByte);
-                waitMs = waitMs < 0 ? left : std::min(waitMs, left);
+                waitMs = limited ? std::min(waitMs, left) : left;
+                limited = true;
             }
-            if (waitMs != -1 && waitMs <= 0) return static_cast<int>(got);
+            if (limited && waitMs <= 0) return static_cast<int>(got);
             pollfd p{fd_, POLLIN, 0};
-            const int r = ::poll(&p, 1, waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(waitMs, 1 << 30)));
+            const int r = ::poll(&p, 1, limited ? static_cast<int>(std::min<std::int64_t>(waitMs, 1 << 30)) : -1);
             if (r < 0 && errno != EINTR) return fail();
             if (r > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP)) && !(p.revents & POLLIN)) return fail();
         }
@@ -112,13 +117,14 @@ public:
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail();
-            std::int64_t waitMs = -1;
+            int waitMs = -1;  // no total limit
             if (total >= 0) {
-                waitMs = total - msSince(t0);
-                if (waitMs <= 0) return static_cast<int>(done);
+                const std::int64_t left = total - msSince(t0);
+                if (left <= 0) return static_cast<int>(done);
+                waitMs = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
             }
             pollfd p{fd_, POLLOUT, 0};
-            const int r = ::poll(&p, 1, waitMs < 0 ? -1 : static_cast<int>(waitMs));
+            const int r = ::poll(&p, 1, waitMs);
             if (r < 0 && errno != EINTR) return fail();
             if (r > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP))) return fail();
         }

@@ -162,6 +162,14 @@ const std::unordered_map<int, std::vector<int>>& MeasureList::dependantsIndex() 
     return depIndex_;
 }
 
+void MeasureList::truncate(int newCount, int newNextId) {
+    if (newCount < 0) newCount = 0;
+    for (int i = newCount; i < count_; ++i) at(i).clear();
+    if (newCount < count_) count_ = newCount;
+    nextId = newNextId;
+    ++version_;
+}
+
 void MeasureList::compact() {
     int kept = 0;
     for (int i = 0; i < count_; ++i) {

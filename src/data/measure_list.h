@@ -72,6 +72,9 @@ public:
     // resetDeleteConfirmation() before each delete operation. A null host answers Yes.
     bool markDeleted(int position, OperatorHost* host);
     void resetDeleteConfirmation() { deleteConfirmed_ = false; }
+    // Drops the records from `newCount` on (zeroing their slots) and sets nextId: undoes appends of an
+    // operation that could not finish.
+    void truncate(int newCount, int newNextId);
     // Removes every record whose id is 0, keeping the order; zeroes the freed slots.
     void compact();
     // Zeroes every slot; count and recordsPerPart 0, nextId 1. The capacity stays.

@@ -53,7 +53,7 @@ TEST(DataCli, ListPrintsTheGridRows) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "    1\t圓中心及直徑\t12500.2\t-3400.5\tD:1000.0\tHOLE-1\t\t\t");
-    r = run("list --view 1 " + fixture("unmarked.ORG"));
+    r = run("list --view 1 --unit mm " + fixture("unmarked.ORG"));
     ASSERT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("\t0.000\t0.000\tD:1.000\tHOLE-1\t\t0.000\t\n"), std::string::npos) << r.out;
 }
@@ -77,7 +77,7 @@ TEST(DataCli, ConvertWritesACurrentFileThatListsTheSame) {
 
 TEST(DataCli, ReportUsesTheFmdFile) {
     const fs::path out = fs::temp_directory_path() / "z9-cli.REP";
-    CliRun r = run("report " + fixture("rev86.ORG") + " --fmd " + fixture("report.FMD") + " -o " + out.string());
+    CliRun r = run("report " + fixture("rev86.ORG") + " --unit mm --fmd " + fixture("report.FMD") + " -o " + out.string());
     ASSERT_EQ(r.code, 0);
     const std::string rep = readAll(out);
     EXPECT_EQ(rep.rfind("ZETA900 Measurement Data.\nUnit = mm\n\n NO.          Brief              Value       Result\n", 0), 0u)

@@ -23,13 +23,13 @@ using namespace z9;
 
 struct CommonOptions {
     std::string home;
-    std::string unit = "mm";
+    std::string unit = "um";  // numbers in µm unless --unit
     int decimals = 3;
 };
 
 void addDisplayOptions(CLI::App& app, CommonOptions& o) {
     app.add_option("--home", o.home, "home folder (default $ZETA900_HOME or ~/.local/share/zeta900)");
-    app.add_option("--unit", o.unit, "display unit: mm, um, inch or mil")->check(CLI::IsMember({"mm", "um", "inch", "mil"}));
+    app.add_option("--unit", o.unit, "display unit: mm, um (default), inch or mil")->check(CLI::IsMember({"mm", "um", "inch", "mil"}));
     app.add_option("--decimals", o.decimals, "digits after the decimal point (0-7)")->check(CLI::Range(0, 7));
 }
 

@@ -98,3 +98,39 @@ TEST(DataCli, MalformedInputNamesFileAndLine) {
     fs::remove(bad);
     fs::remove(errFile());
 }
+
+TEST(DataCli, EditAppliesRangeOperationsAndCopyConnect) {
+    const fs::path out = fs::temp_directory_path() / ("z9-cli-edit-" + std::to_string(::getpid()) + ".ORG");
+    // Copy records 1-2 twice, 10 mm apart.
+    CliRun r = run("edit " + fixture("rev86.ORG") + " -o " + out.string() +
+                   " --op 1 --from 1 --to 2 --dx 10 --copies 2 --unit mm");
+    ASSERT_EQ(r.code, 0);
+    CliRun l = run("list --unit mm " + out.string());
+    std::istringstream in(l.out);
+    std::string line;
+    int rows = 0;
+    std::string last;
+    while (std::getline(in, line)) {
+        ++rows;
+        last = line;
+    }
+    EXPECT_EQ(rows, 8);
+    EXPECT_EQ(last, "    8\t兩點距離\t25.000\t0.000\tL:10.000\tA-B\t\t\t");
+    // A relation record between records 1 and 3 (two circles).
+    ASSERT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() + " --op 214 --dx 1 --dy 3").code, 0);
+    EXPECT_NE(run("list --unit mm " + out.string()).out.find("    5\t兩圓最長距(1,3)\t16.250\t-1.700\tL:11.735"),
+              std::string::npos);
+    // Delete record 1: its dependant (record 4) goes with it, without a question.
+    ASSERT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() + " --op 9 --from 1 --to 1").code, 0);
+    EXPECT_EQ(run("list " + out.string()).out.find("圓中心及直徑"), std::string::npos);
+    // Copy connect of record 1 onto (100, 50) mm, mirrored.
+    ASSERT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() +
+                  " --connect --from 1 --to 1 --base 1 --x 100 --y 50 --mirror lr --unit mm").code, 0);
+    EXPECT_NE(run("list --unit mm " + out.string()).out.find("    5\t圓中心及直徑\t100.000\t50.000"), std::string::npos);
+    // Bad input: nothing written, exit 1; a missing operation: usage.
+    fs::remove(out);
+    EXPECT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() + " --op 2 --from 0 --to 2").code, 1);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() + " --op 3").code, 2);
+    fs::remove(errFile());
+}

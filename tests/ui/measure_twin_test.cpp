@@ -1,0 +1,158 @@
+// Measurements in the main window on frames of the simulated camera (demo coupon): the menu item,
+// OK for each point, the record in the grid, and the autosave holding what was measured.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/file_ops.h"
+#include "measure/measure_session_vision.h"
+#include "shell/scripted_host.h"
+#include "sim/render.h"
+#include "sim/scene.h"
+#include "ui/main_window.h"
+#include "ui/measure_menu.h"
+#include "video/frame_grab.h"
+
+namespace z9::ui {
+namespace {
+
+using measure::AidState;
+
+struct TwinWindow {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    std::unique_ptr<MainWindow> window;
+    MeasureMenu* menu = nullptr;
+    sim::Scene scene = sim::loadScene(std::string(Z9_SHARE_DIR) + "/scenes/demo.json");
+    GrayImage gray;
+    AidState aid;
+    std::shared_ptr<measure::VisionState> vision = std::make_shared<measure::VisionState>();
+    std::uint64_t seed = 1;
+
+    TwinWindow() {
+        WindowOptions o;
+        o.home = dir.path().toStdString();
+        o.host = &host;
+        window = std::make_unique<MainWindow>(o);
+        window->ccdCalibration().calX = scene.camera.pxPerMm[0];
+        window->ccdCalibration().calY = scene.camera.pxPerMm[1];
+        window->show();
+        QApplication::processEvents();
+        host.messages.clear();
+        menu = MeasureMenu::of(*window);
+        auto& s = menu->session();
+        s.machine.hooks.setGray = [this](const measure::GrayState& g) { menu->gray() = g; };
+        s.machine.hooks.aid = [this] { return aid; };
+        s.machine.hooks.setAid = [this](const AidState& a) { aid = a; };
+        vision->gray = &gray;
+        measure::bindVisionFinders(s, vision);
+        s.detector.grab = [this] {
+            auto& c = menu->session().machine.coords();
+            sim::StageView view;
+            view.xMm = c.workX / 1000.0;
+            view.yMm = c.workY / 1000.0;
+            const Image24 frame = sim::renderFrame(scene, view, seed++);
+            grayOfRegion(frame, 0, 0, kFrameHeight, kFrameWidth, gray);
+            measure::levelsAfterGrab(menu->session(), *vision, gray);
+            return true;
+        };
+    }
+    void stageAt(double xMm, double yMm) {
+        auto& c = menu->session().machine.coords();
+        c.workX = xMm * 1000.0;
+        c.workY = yMm * 1000.0;
+    }
+    void start(const char* item) { window->action(item)->trigger(); }
+    void ok() { QTest::mouseClick(window->findChild<QPushButton*>("btVedioMOK"), Qt::LeftButton); }
+    bool panelOpen() { return window->findChild<QWidget*>("PanelVideoMessage")->isVisible(); }
+    std::string cell(int row, int column) { return window->gridModel().cellText(row, column); }
+    std::string noMessages() { return host.messages.empty() ? "" : host.messages.front(); }
+};
+
+TEST(MeasureTwin, OperatorMeasuresTheCouponAndFindsTheRecordsInTheGrid) {
+    TwinWindow t;
+    // manual distance of two points
+    t.start("miHTwoPoint");
+    t.stageAt(100.0, 80.0);
+    t.ok();
+    t.stageAt(103.0, 84.0);
+    t.ok();
+    t.ok();
+    ASSERT_EQ(t.window->list().count(), 1);
+
+    // automatic circle: drill 1.00 at (100, 80)
+    t.stageAt(100.04, 79.98);
+    t.start("miACircleCD");
+    ASSERT_TRUE(t.panelOpen()) << t.noMessages();
+    t.ok();
+    ASSERT_EQ(t.window->list().count(), 2);
+    EXPECT_NEAR(t.window->list().at(1).value1, 1000.0, 2.0);
+
+    // two-circle distance: drills 1.00 and 0.80, 3 mm apart
+    t.stageAt(100.0, 80.0);
+    t.start("miATwoPoint");
+    ASSERT_TRUE(t.panelOpen());
+    t.ok();
+    t.stageAt(103.0, 80.0);
+    t.ok();
+    ASSERT_EQ(t.window->list().count(), 3);
+    EXPECT_NEAR(t.window->list().at(2).value1, 3000.0, 3.0);
+
+    // line width of the 0.30 trace at y = 92.2
+    t.stageAt(110.0, 92.2);
+    t.start("miALineW");
+    t.ok();
+    EXPECT_TRUE(t.panelOpen()) << t.noMessages();
+    t.ok();
+    ASSERT_EQ(t.window->list().count(), 4);
+    EXPECT_NEAR(t.window->list().at(3).value1, 300.0, 15.0);
+
+    // rectangle: pad 1.5 × 0.8 at (105, 85) with a window large enough
+    t.aid.shape = AidState::Rectangle;
+    t.aid.ex = 100;
+    t.aid.ey = 60;
+    t.stageAt(105.0, 85.0);
+    t.start("miARectangle");
+    t.ok();
+    t.ok();
+    ASSERT_EQ(t.window->list().count(), 5);
+    EXPECT_NEAR(t.window->list().at(4).value1, 1500.0, 15.0);
+    EXPECT_NEAR(t.window->list().at(4).value2, 800.0, 15.0);
+
+    // line to line: the two edges of the 0.50 trace at y = 93.7
+    t.aid = AidState{};
+    t.start("miADistOfTwoLineAuto");
+    const double points[4][2] = {{105.0, 93.5}, {106.0, 93.5}, {105.0, 93.9}, {106.0, 93.9}};
+    for (const auto& p : points) {
+        t.stageAt(p[0], p[1]);
+        t.ok();
+    }
+    t.ok();
+    ASSERT_EQ(t.window->list().count(), 6) << t.noMessages();
+    EXPECT_NEAR(t.window->list().at(5).value1, 500.0, 15.0);
+    EXPECT_TRUE(t.host.messages.empty()) << t.noMessages();
+
+    // every record has its grid row with its kind and result
+    for (int row = 1; row <= 6; ++row) EXPECT_FALSE(t.cell(row, 1).empty()) << row;
+    EXPECT_NE(t.cell(2, 4).find("D:1.00"), std::string::npos) << t.cell(2, 4);
+    t.window->grab().save(t.dir.filePath("twin.png"));
+    if (const char* out = std::getenv("Z9_SCREENSHOT_DIR")) t.window->grab().save(QString::fromUtf8(out) + "/twin.png");
+
+    // the autosave holds what was measured
+    ASSERT_TRUE(writeAutosave(t.window->home(), t.window->list()));
+    MeasureList back;
+    ASSERT_TRUE(loadAutosave(t.window->home(), back, t.host));
+    ASSERT_EQ(back.count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(back.at(i).kind, t.window->list().at(i).kind);
+        EXPECT_NEAR(back.at(i).value1, t.window->list().at(i).value1, 0.01);
+    }
+}
+
+}  // namespace
+}  // namespace z9::ui

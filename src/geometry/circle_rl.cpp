@@ -113,6 +113,7 @@ bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayIma
     out.circle = {c.cx * kx, c.cy * ky, c.r};
     out.rms = fit.rms;
     out.inliers = fit.inliers;
+    out.candidates = static_cast<int>(outline.size());
     if (!std::isfinite(c.r) || c.r < 1.0) return false;
     if (img == nullptr || img->empty()) return true;
 
@@ -132,6 +133,7 @@ bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayIma
         const double moved = std::hypot(sub.circle.cx - c.cx, sub.circle.cy - c.cy) + std::fabs(sub.circle.r - c.r);
         c = sub.circle;
         out.edgePoints = static_cast<int>(edges.size());
+        out.candidates = count;
         out.inliers = sub.inliers;
         out.rms = sub.rms;
         out.subpixel = true;

@@ -28,6 +28,9 @@ struct RefinedCircle {
     double rms = 0.0;     // residual RMS of the kept points (px)
     double blur = 0.0;    // estimated blur width of the edge (px)
     bool subpixel = false;  // false: only the pixel outline was available
+    int candidates = 0;     // profiles cast (sub-pixel) or outline points (pixel fit)
+    // Share of the candidates that the fit kept: near 1 for a whole circle, lower for a partial one.
+    double support() const { return candidates > 0 ? double(inliers) / candidates : 0.0; }
 };
 // The refined fit: consensus start on the outline (screened ends left out), sub-pixel edges along
 // radial profiles in the traced image, geometric fit with rejection, correction of the curvature

@@ -21,7 +21,7 @@ double sampleBilinear(const GrayImage& g, double x, double y) {
 }
 
 void radialEdges(const GrayImage& g, const Circle& guess, int count, double halfLen, double minContrast, double maxShift,
-                 std::vector<EdgeSample>& out, double kx, double ky) {
+                 std::vector<EdgeSample>& out, double kx, double ky, double angleFrom, double angleSpan) {
     out.clear();
     if (count < 3 || g.width < 2 || g.height < 2 || !(guess.r > 0.0)) return;
     constexpr double kStep = 0.5;
@@ -34,7 +34,7 @@ void radialEdges(const GrayImage& g, const Circle& guess, int count, double half
     const double cxp = guess.cx * kx, cyp = guess.cy * ky;  // centre in image pixels
     out.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-        const double th = 2.0 * std::numbers::pi * (k + 0.5) / count;
+        const double th = angleFrom + angleSpan * (k + 0.5) / count;
         // Direction in image pixels of the true-scale radial direction.
         double ux = std::cos(th) * kx, uy = std::sin(th) * ky;
         const double ul = std::hypot(ux, uy);

@@ -24,7 +24,9 @@ struct EdgeSample {
 // levels and whose crossing lies within maxShift of the guess. Profiles leaving the image or
 // reaching the centre are skipped. Aspect: the guess is a circle in true-scale pixels
 // (x / kx, y / ky); profiles run in image pixels along the scaled directions.
+// angleFrom and angleSpan (radians, true-scale directions, Y downward) limit the profiles to an arc.
 void radialEdges(const GrayImage& g, const Circle& guess, int count, double halfLen, double minContrast, double maxShift,
-                 std::vector<EdgeSample>& out, double kx = 1.0, double ky = 1.0);
+                 std::vector<EdgeSample>& out, double kx = 1.0, double ky = 1.0, double angleFrom = 0.0,
+                 double angleSpan = 6.283185307179586);
 
 }  // namespace z9

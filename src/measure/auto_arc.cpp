@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
+
+#include "geometry/circle_fit.h"
+#include "geometry/subpixel_edge.h"
 
 namespace z9::measure {
 namespace {
@@ -158,7 +162,43 @@ bool automaticArc(const GrayImage& g, const ArcAid& aid, ArcScan& scan, ArcCircl
         if (reason) *reason = "the arc points give no circle";
         return false;
     }
+    refineArc(g, aid, scan, circle);
     return true;
+}
+
+void refineArc(const GrayImage& g, const ArcAid& aid, const ArcScan& scan, ArcCircle& circle) {
+    circle.consensusX = circle.cx;
+    circle.consensusY = circle.cy;
+    circle.consensusR = circle.r;
+    const double kx = aid.kx > 0 ? aid.kx : 1.0, ky = aid.ky > 0 ? aid.ky : 1.0;
+    const int n = static_cast<int>(scan.edges.size());
+    if (n < 8) return;
+    std::vector<GeoPoint> pts(scan.edges.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) pts[i] = {scan.edges[i].x / kx, scan.edges[i].y / ky};
+    Circle c{circle.cx / kx, circle.cy / ky, circle.r};
+    RobustFit rough;
+    if (!fitCircleRobust(pts, c, rough, 1.0)) return;
+    c = rough.circle;
+    // The scanned part of the rim, as seen from the fitted centre.
+    const double a0 = std::atan2(pts.front().y - c.cy, pts.front().x - c.cx);
+    const double a1 = std::atan2(pts.back().y - c.cy, pts.back().x - c.cx);
+    double span = a1 - a0;
+    while (span <= 0.0) span += 2.0 * std::numbers::pi;
+    const int count = std::max(16, n / 2);
+    const double halfLen = std::clamp(aid.w / 2.0 - 1.0, 2.5, 6.0);
+    std::vector<EdgeSample> edges;
+    radialEdges(g, c, count, halfLen, 10.0, 2.5, edges, kx, ky, a0, span);
+    if (static_cast<int>(edges.size()) < count / 2) return;
+    std::vector<GeoPoint> sub(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) sub[i] = edges[i].p;
+    RobustFit fine;
+    if (!fitCircleRobust(sub, c, fine) || fine.inliers < count / 2) return;
+    const Circle& f = fine.circle;
+    if (std::hypot(f.cx * kx - circle.cx, f.cy * ky - circle.cy) > 3.0 || std::fabs(f.r - circle.r) > 3.0) return;
+    circle.cx = f.cx * kx;
+    circle.cy = f.cy * ky;
+    circle.r = f.r;
+    circle.refined = true;
 }
 
 }  // namespace z9::measure

@@ -30,11 +30,17 @@ bool arcScan(const GrayImage& g, const ArcAid& aid, ArcScan& out, std::string* r
 struct ArcCircle {
     double cx = 0.0, cy = 0.0, r = 0.0;  // centre (px), radius (true-scale px)
     int support = 0;                     // supporters of the winning candidate (0: fallback mean)
+    bool refined = false;                // sub-pixel refinement applied
+    double consensusX = 0.0, consensusY = 0.0, consensusR = 0.0;  // the consensus result itself
 };
 // The consensus fit over N points (kx, ky: aspect pair). False when no circle can be made.
 bool arcFit(const std::vector<GeoPoint>& pts, double kx, double ky, ArcCircle& out);
 
-// Scan and fit together.
+// Sub-pixel refinement of the consensus circle: a fit with rejection on the scan edges, then
+// radial gray profiles over the scanned part of the rim and a second fit. Keeps the consensus
+// result when the refinement does not hold (too few edges or a jump of more than 3 px).
+void refineArc(const GrayImage& g, const ArcAid& aid, const ArcScan& scan, ArcCircle& circle);
+// Scan, consensus fit and refinement together.
 bool automaticArc(const GrayImage& g, const ArcAid& aid, ArcScan& scan, ArcCircle& circle, std::string* reason = nullptr);
 
 }  // namespace z9::measure

@@ -188,6 +188,8 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
             if (refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc, start)) {
                 out.fit = rc;
                 setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
+                // Most of the rim must lie on the circle; a rectangle or a blob does not.
+                if (rc.support() < 0.6) return fail(reason, "the traced region is not round");
             }
         }
         out.drawFilled = type == CircleType::True;
@@ -198,7 +200,8 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
         if (!traceRegion(gray, seedX, seedY, s, circlePolarity(gray, seedX, seedY, s), reg, false)) return fail(reason, kScanFail);
         fromRegion(reg, out);
         RefinedCircle rc;
-        if (!refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc)) return fail(reason, "the half circle gives no circle");
+        if (!refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc) || rc.support() < 0.35)
+            return fail(reason, "the half circle gives no circle");
         out.fit = rc;
         setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
         out.drawFilled = false;
@@ -223,7 +226,8 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
         fromRegion(reg, out);
         out.ringValue = ringValue;
         RefinedCircle rc;
-        if (!refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc)) return fail(reason, "the ring gives no circle");
+        if (!refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc) || rc.support() < 0.6)
+            return fail(reason, "the ring gives no circle");
         out.fit = rc;
         setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
         out.drawFilled = true;
@@ -261,7 +265,7 @@ bool automaticCircle(const GrayImage& gray, CircleType type, const CircleSearch&
     }
     if (!findCircle(gray, type, seedX, seedY, s, out, reason)) {
         // The seed lies on the background (a small circle off the centre): try the nearest seeds
-        // around it, ring by ring, up to 24 pixels away.
+        // around it, ring by ring, up to 24 pixels away, passing over dust.
         bool found = false;
         std::string firstReason = reason ? *reason : std::string();
         for (int d = 4; d <= 24 && !found; d += 4) {
@@ -270,7 +274,8 @@ bool automaticCircle(const GrayImage& gray, CircleType type, const CircleSearch&
                 const double a = 2.0 * std::numbers::pi * k / steps;
                 const int x = seedX + ftoi45(d * std::cos(a)), y = seedY + ftoi45(d * std::sin(a));
                 if (!gray.inside(x, y)) continue;
-                found = findCircle(gray, type, x, y, s, out, nullptr);
+                // Specks smaller than half the smallest scan radius are dust, not the circle.
+                found = findCircle(gray, type, x, y, s, out, nullptr) && out.r >= minScanR / 2.0;
             }
         }
         if (!found) {

@@ -58,7 +58,7 @@ bool edgeTableScan(std::vector<int>& e, int minSteps, int extent, EdgeScan& out,
     int maxDiff = 0;
     for (int r = 0; r + 1 < h; ++r) maxDiff = std::max(maxDiff, std::abs(e[r] - e[r + 1]));
     Run best;
-    for (int j = 2; j <= maxDiff + 1; ++j) {
+    for (int j = 2; j <= std::max(2, maxDiff + 1); ++j) {
         best = firstLongest(runs(e, j, minSteps));
         if (best.steps > 0) break;
     }

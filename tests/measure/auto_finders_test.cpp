@@ -1,0 +1,236 @@
+// The automatic finders on rendered frames with known truth: circles of every type, the target
+// memory, the arc, the line centre and width, the rectangle and the mark centre.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "geometry/rendered_frame.h"
+#include "measure/auto_arc.h"
+#include "measure/auto_circle.h"
+#include "measure/frame_levels.h"
+#include "measure/frame_points.h"
+#include "measure/trace_stripe.h"
+
+using namespace z9;
+using namespace z9::measure;
+
+namespace {
+
+CircleSearch searchFor(const GrayImage& g) {
+    const AutoLevels l = automaticLevels(g);
+    CircleSearch s;
+    s.black = l.black;
+    s.white = l.white;
+    return s;
+}
+
+std::string at(const char* type, double px, double py, const std::string& rest) {
+    std::ostringstream s;
+    s.precision(12);
+    s << R"({"type":")" << type << R"(","x":)" << testframe::mmX(px) << R"(,"y":)" << testframe::mmY(py) << "," << rest << "}";
+    return s.str();
+}
+
+}  // namespace
+
+TEST(AutoCircle, TrueCircleBothPolaritiesSubPixel) {
+    const struct {
+        double cx, cy, r;
+        bool backLight;
+    } cases[] = {{352.3, 239.6, 15.2, false}, {340.7, 251.2, 60.4, true}, {360.1, 230.9, 183.3, false}, {347.5, 244.4, 99.9, true}};
+    for (const auto& c : cases) {
+        const auto f = testframe::render(testframe::hole(c.cx, c.cy, c.r), 1.0, 2.0, 7, c.backLight ? 255 : -1, c.backLight ? 0 : 180);
+        CircleFound found;
+        std::string why;
+        ASSERT_TRUE(findCircle(f.gray, CircleType::True, 352, 240, searchFor(f.gray), found, &why)) << why;
+        EXPECT_EQ(found.polarity, c.backLight ? 1 : 0);
+        EXPECT_NEAR(found.x, f.truth[0].cx, 0.03) << c.r;
+        EXPECT_NEAR(found.y, f.truth[0].cy, 0.03) << c.r;
+        EXPECT_NEAR(found.r, f.truth[0].rx, 0.03) << c.r;
+        EXPECT_TRUE(found.fit.subpixel);
+        EXPECT_TRUE(found.drawFilled);
+        EXPECT_EQ(found.radius, ftoi45(found.r));
+    }
+}
+
+TEST(AutoCircle, EllipseEntryUsesThePixelFitAndHalfCircleItsArc) {
+    const auto f = testframe::render(testframe::hole(352.4, 240.2, 50.0));
+    CircleFound e;
+    ASSERT_TRUE(findCircle(f.gray, CircleType::Ellipse, 352, 240, searchFor(f.gray), e));
+    EXPECT_NEAR(e.x, f.truth[0].cx, 0.5);
+    EXPECT_NEAR(e.r, 50.0, 0.5);
+    EXPECT_FALSE(e.drawFilled);
+    // A copper half disc keeping its right half, seeded inside the kept half.
+    const auto h = testframe::render(at("half_circle", 340.3, 240.6, R"("d":0.6,"angle":0)"));
+    CircleFound hc;
+    std::string why;
+    ASSERT_TRUE(findCircle(h.gray, CircleType::Half, 370, 240, searchFor(h.gray), hc, &why)) << why;
+    EXPECT_EQ(hc.polarity, 1);
+    EXPECT_NEAR(hc.x, h.truth[0].cx, 0.1);
+    EXPECT_NEAR(hc.y, h.truth[0].cy, 0.1);
+    EXPECT_NEAR(hc.r, 60.0, 0.1);
+}
+
+TEST(AutoCircle, RingGivesTheOuterCircleAndCrossCircleTheWholeCircle) {
+    const auto f = testframe::render(at("ring", 352.2, 239.7, R"("d":0.8,"d_inner":0.3)"));
+    CircleFound ring;
+    std::string why;
+    ASSERT_TRUE(findCircle(f.gray, CircleType::Ring, 352, 240, searchFor(f.gray), ring, &why)) << why;
+    EXPECT_EQ(ring.ringValue, 2);
+    EXPECT_NEAR(ring.x, f.truth[0].cx, 0.05);
+    EXPECT_NEAR(ring.y, f.truth[0].cy, 0.05);
+    EXPECT_NEAR(ring.r, 80.0, 0.05);
+
+    const auto c = testframe::render(at("cross_circle", 351.6, 240.3, R"("d":1.0,"bar_w":0.1)"));
+    CircleFound cross;
+    ASSERT_TRUE(findCircle(c.gray, CircleType::Cross, 392, 280, searchFor(c.gray), cross, &why)) << why;
+    EXPECT_EQ(cross.quarters.size(), 4u);
+    EXPECT_NEAR(cross.x, c.truth[0].cx, 0.1);
+    EXPECT_NEAR(cross.y, c.truth[0].cy, 0.1);
+    EXPECT_NEAR(cross.r, 100.0, 0.1);
+    EXPECT_FALSE(cross.drawFilled);
+    // The target remembers one quarter only.
+    EXPECT_LT(cross.targetArea, static_cast<long long>(3.1416 * 100 * 100 / 3));
+}
+
+TEST(AutoCircle, FailuresAreReportedNotGuessed) {
+    GrayImage flat(704, 480);
+    flat.pixels.assign(flat.pixels.size(), 128);
+    CircleFound f;
+    std::string why;
+    EXPECT_FALSE(findCircle(flat, CircleType::True, 352, 240, searchFor(flat), f, &why));
+    EXPECT_EQ(why, "Scan fail_OY.");
+    for (auto t : {CircleType::Ring, CircleType::Cross, CircleType::Half, CircleType::Ellipse})
+        EXPECT_FALSE(findCircle(flat, t, 352, 240, searchFor(flat), f, &why));
+    EXPECT_FALSE(findCircle(flat, CircleType::True, -1, 240, searchFor(flat), f, &why));
+    EXPECT_FALSE(findCircle(flat, CircleType::True, 703, 479, searchFor(flat), f, &why));
+    // A rectangle is no circle: its straight sides must not give a huge circle.
+    const auto pad = testframe::render(at("pad", 352, 240, R"("w":0.6,"h":0.3)"));
+    EXPECT_FALSE(findCircle(pad.gray, CircleType::True, 352, 240, searchFor(pad.gray), f, &why));
+    // A hole touching the border is not traced.
+    const auto cut = testframe::render(testframe::hole(352, 30, 60));
+    EXPECT_FALSE(findCircle(cut.gray, CircleType::True, 352, 30, searchFor(cut.gray), f, &why));
+}
+
+TEST(AutoCircle, TargetMemoryFindsTheNextCircleOffCentre) {
+    const auto first = testframe::render(testframe::hole(352, 240, 30));
+    const CircleSearch s = searchFor(first.gray);
+    CircleTarget target;
+    CircleFound f;
+    ASSERT_TRUE(automaticCircle(first.gray, CircleType::True, s, target, 20, 200.0, f));
+    EXPECT_EQ(target.polarity, 0);
+    EXPECT_NEAR(target.radiusMm, 30 / 200.0, 0.006);
+    EXPECT_GT(target.areaMm2, 0.0);
+    // The next hole lies 70 px off the centre, beside a small dust speck nearer to it.
+    const auto next = testframe::render(testframe::hole(422.5, 250.5, 30) + "," + testframe::hole(340, 240, 3));
+    std::string why;
+    ASSERT_TRUE(automaticCircle(next.gray, CircleType::True, s, target, 20, 200.0, f, &why)) << why;
+    EXPECT_NEAR(f.x, next.truth[0].cx, 0.05);
+    EXPECT_NEAR(f.y, next.truth[0].cy, 0.05);
+    // Without a target the search stays near the centre, passes over the speck and fails.
+    clearTarget(target);
+    EXPECT_FALSE(automaticCircle(next.gray, CircleType::True, s, target, 20, 200.0, f, &why));
+    // A small circle whose centre is 18 px off the image centre is still found from the centre.
+    const auto small = testframe::render(testframe::hole(370, 240, 15));
+    ASSERT_TRUE(automaticCircle(small.gray, CircleType::True, searchFor(small.gray), target, 20, 200.0, f, &why)) << why;
+    EXPECT_NEAR(f.x, small.truth[0].cx, 0.05);
+}
+
+TEST(AutoArc, ConsensusFitThroughTheScanLines) {
+    // A disc whose rim passes the crosshair: centre 150 px to its left, like the arc aid's centre.
+    const auto f = testframe::render(testframe::hole(202.4, 240.3, 150.0));
+    ArcAid aid;
+    aid.R = 150;
+    aid.w = 40;
+    aid.S = 100;
+    ArcScan scan;
+    ArcCircle c;
+    std::string why;
+    ASSERT_TRUE(automaticArc(f.gray, aid, scan, c, &why)) << why;
+    EXPECT_EQ(scan.edges.size(), 201u);
+    EXPECT_NEAR(c.cx, f.truth[0].cx, 1.0);
+    EXPECT_NEAR(c.cy, f.truth[0].cy, 1.0);
+    EXPECT_NEAR(c.r, 150.0, 1.0);
+    aid.S = 400;  // cut to 351
+    ASSERT_TRUE(arcScan(f.gray, aid, scan, &why));
+    EXPECT_EQ(scan.S, 351);
+    aid.R = 300;  // the lines at the ends of the band start outside the frame
+    EXPECT_FALSE(automaticArc(f.gray, aid, scan, c, &why));
+    EXPECT_EQ(why, "Scan area is wrong.");
+    const std::vector<GeoPoint> two{{0, 0}, {1, 1}};
+    EXPECT_FALSE(arcFit(two, 1, 1, c));
+}
+
+TEST(StripeTraces, LineCentreWidthAndSingleColumnFailure) {
+    // A horizontal copper trace 20 px wide through the crosshair.
+    const auto f = testframe::render(R"({"type":"trace","x1":90,"y1":80.0,"x2":110,"y2":80.0,"w":0.1})");
+    LineCentreResult r;
+    std::string why;
+    ASSERT_TRUE(lineCentre(f.gray, 352, 240, scanWindow(0, 40, 20), r, &why)) << why;
+    EXPECT_TRUE(r.trace.byColumns);
+    EXPECT_NEAR(r.width, 20.0, 1.5);
+    EXPECT_NEAR(r.c.y, 239.0, 1.0);
+    EXPECT_LT(r.edges.a1.x, r.edges.a2.x);
+    EXPECT_LT(r.edges.a1.y, r.edges.b1.y);
+    AutoResult out;
+    fillLineCentre(out, r, PixelConversion{200, 200, 0, 0, 0});
+    EXPECT_NEAR(out.value, r.width * 5.0, 1e-6);
+    EXPECT_EQ(out.x, out.a1.x);
+    // A stripe 2 px wide ends the trace at the seed column: a failed detection.
+    GrayImage thin(704, 480);
+    thin.pixels.assign(thin.pixels.size(), 30);
+    for (int x = 0; x < 704; ++x) thin.at(x, 240) = thin.at(x, 241) = 220;
+    GrayState lv{100, 150, false};
+    StripeEdges e;
+    EXPECT_FALSE(singleThresholdStripe(thin, 352, 240, 80, 40, lv, false, e, nullptr, &why));
+    EXPECT_TRUE(lv.whiteActive);
+}
+
+TEST(StripeTraces, RectangleFromBothTraces) {
+    const auto f = testframe::render(at("pad", 351, 239, R"("w":0.5,"h":0.3)"));
+    GrayState lv;
+    applyAutomaticLevels(lv, f.gray);
+    RectangleResult r;
+    std::string why;
+    ASSERT_TRUE(rectangleInFrame(f.gray, 352, 240, 80, 40, lv, r, &why)) << why;
+    EXPECT_NEAR(r.length, 100.0, 1.5);
+    EXPECT_NEAR(r.width, 60.0, 1.5);
+    EXPECT_NEAR(r.centre.x, 351.0, 1.0);
+    EXPECT_NEAR(r.centre.y, 239.0, 1.0);
+    EXPECT_NEAR(std::fmod(r.angle + 180.0, 360.0) - 180.0, 0.0, 1.0);
+    EXPECT_LT(r.k1.x, r.k2.x);
+    GrayImage flat(704, 480);
+    flat.pixels.assign(flat.pixels.size(), 77);
+    GrayState fl{79, 75, false};
+    EXPECT_FALSE(rectangleInFrame(flat, 352, 240, 80, 40, fl, r, &why));
+}
+
+TEST(StripeTraces, MarkCentreOfAVerticalMark) {
+    // A mark 4 px wide centred on column 357, longer than the window.
+    const auto f = testframe::render(R"({"type":"trace","x1":100.03,"y1":78.5,"x2":100.03,"y2":81.5,"w":0.02})");
+    GrayState lv;
+    applyAutomaticLevels(lv, f.gray);
+    double c = 0;
+    std::string why;
+    ASSERT_TRUE(markCentre(f.gray, 357, 240, 60, 400, lv, c, &why)) << why;
+    EXPECT_NEAR(c, 357.0, 1.0);
+}
+
+TEST(StripeTraces, MarkCentreEdgeRules) {
+    // 11 rows, 6 of them with e1 = 340: the most frequent edges are taken.
+    std::vector<int> e1{340, 340, 341, 340, 339, 340, 342, 340, 341, 340, 338};
+    std::vector<int> e2(11, 360);
+    double c = 0;
+    ASSERT_TRUE(markCentreFromEdges(e1, e2, 0, 10, c));
+    EXPECT_DOUBLE_EQ(c, 350.0);
+    // Only 5 such rows: trimmed means.
+    e1[0] = 345;
+    ASSERT_TRUE(markCentreFromEdges(e1, e2, 0, 10, c));
+    EXPECT_NEAR(c, (3746.0 / 11 + 360) / 2, 1e-9);
+    // 340, 341, 342, 352: the upper bound drops to 347 and 352 is left out.
+    std::vector<int> a{340, 341, 342, 352}, b{360, 360, 360, 360};
+    ASSERT_TRUE(markCentreFromEdges(a, b, 0, 3, c));
+    EXPECT_DOUBLE_EQ(c, (341.0 + 360.0) / 2);
+    EXPECT_FALSE(markCentreFromEdges(a, b, 2, 2, c));  // a single row
+}

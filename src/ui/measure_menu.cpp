@@ -14,6 +14,8 @@
 #include "measure/measure_start_table.h"
 #include "ui/main_window.h"
 #include "ui/video_message_panel.h"
+#include "ui/video_panel.h"
+#include "ui/video_view.h"
 
 namespace z9::ui {
 
@@ -41,6 +43,7 @@ MeasureMenu::MeasureMenu(MainWindow& window) : QObject(&window), window_(window)
     auto& s = *session_;
     s.machine.hooks.videoTabActive = [this] { return window_.pages()->currentWidget() == window_.videoTab(); };
     s.machine.hooks.gray = [this] { return gray_; };
+    s.machine.hooks.setGray = [this](const measure::GrayState& g) { gray_ = g; };
     s.machine.hooks.refreshView = [this] { window_.videoArea()->update(); };
     s.store.selectedRow = [this] { return window_.selectedRow(); };
     s.store.stored = [this](int position) { recordStored(position); };
@@ -51,7 +54,11 @@ MeasureMenu::MeasureMenu(MainWindow& window) : QObject(&window), window_(window)
     panel_->cancelClicked = [this] { procedure().cancel(); };
     panel_->retryClicked = [this] { procedure().retry(); };
 
+    vision_ = std::make_shared<measure::VisionState>();
+    measure::bindVisionFinders(s, vision_);
+
     buildMenu();
+    bindWindowParts();
     qApp->installEventFilter(this);
 }
 
@@ -71,6 +78,59 @@ void MeasureMenu::bindMachine(CoordinateModel& coords, ControllerLink* link) {
 void MeasureMenu::refreshCamera() {
     camera_ = ccdCalibrationFrom(window_.ccdCalibration());
     ownCoords_.settings.machineType = window_.config().machineType;
+}
+
+namespace {
+measure::AidState toAidState(const AidSettings& a) {
+    measure::AidState s;
+    s.shape = static_cast<int>(a.shape);
+    s.r = a.circleR;
+    s.h = a.squareH;
+    s.s = a.rectS;
+    s.ex = a.rectEx;
+    s.ey = a.rectEy;
+    s.R = a.arcR;
+    s.w = a.arcW;
+    s.S = a.arcS;
+    s.rotation = a.rotationText;
+    return s;
+}
+
+void fromAidState(const measure::AidState& s, AidSettings& a) {
+    a.shape = static_cast<AidShape>(s.shape);
+    a.circleR = s.r;
+    a.squareH = s.h;
+    a.rectS = s.s;
+    a.rectEx = s.ex;
+    a.rectEy = s.ey;
+    a.arcR = s.R;
+    a.arcW = s.w;
+    a.arcS = s.S;
+    a.rotationText = s.rotation;
+}
+}  // namespace
+
+void MeasureMenu::bindWindowParts() {
+    if (videoBound_) return;
+    VideoPanel* video = VideoPanel::of(window_);
+    if (!video) return;
+    videoBound_ = true;
+    auto& h = session_->machine.hooks;
+    h.aid = [video] { return toAidState(video->aid()); };
+    h.setAid = [video](const measure::AidState& s) {
+        fromAidState(s, video->aid());
+        video->showAidSettings();
+    };
+    h.refreshView = [video] { video->refreshView(); };
+    session_->detector.grab = [this, video] {
+        return video->grabFrame(0, 0, kFrameHeight, kFrameWidth);
+    };
+    vision_->gray = &video->grabber().gray;
+    if (!video->grabber().afterGrab) {
+        video->grabber().afterGrab = [this](const GrayImage& image) {
+            measure::levelsAfterGrab(*session_, *vision_, image);
+        };
+    }
 }
 
 void MeasureMenu::buildMenu() {
@@ -100,6 +160,7 @@ void MeasureMenu::buildMenu() {
 }
 
 void MeasureMenu::startItem(const QString& item) {
+    bindWindowParts();
     refreshCamera();
     procedure().start(item.toStdString());
 }

@@ -8,6 +8,7 @@
 #include "coords/ccd_calibration.h"
 #include "coords/coordinate_model.h"
 #include "measure/measure_session.h"
+#include "measure/measure_session_vision.h"
 
 class QKeyEvent;
 
@@ -39,6 +40,8 @@ public:
     // The gray thresholds as the keys and the records see them (until the gray-level group binds
     // its own through the session's hooks).
     measure::GrayState& gray() { return gray_; }
+    // The frame-analysis state (gray image of the last grab, circle type and target).
+    measure::VisionState& vision() { return *vision_; }
 
     // Starts the command of a menu item (as its click does).
     void startItem(const QString& item);
@@ -50,6 +53,9 @@ protected:
 
 private:
     void buildMenu();
+    // Binds the parts other subsystems put into the window (video: aid, grab, gray image, redraw)
+    // once they are there.
+    void bindWindowParts();
     void showPanelState();
     void recordStored(int position);
     void refreshCamera();
@@ -59,6 +65,8 @@ private:
     CcdCalibration camera_;
     measure::GrayState gray_;
     std::unique_ptr<measure::MeasureSession> session_;
+    std::shared_ptr<measure::VisionState> vision_;
+    bool videoBound_ = false;
     VideoMessagePanel* panel_ = nullptr;
 };
 

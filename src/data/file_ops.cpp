@@ -81,6 +81,7 @@ LoadOutcome loadDataFileFrom(const fs::path& path, MeasureList& list, MeasureFil
         return out;
     }
     out.opened = true;
+    out.selectFirstRow = mode == LoadMode::Replace;
     out.info = readDataFileText(content, list, mode);
     if (out.info.error)
         host.showMessage(path.string() + ":" + std::to_string(out.info.error->line) + ": " + out.info.error->reason);

@@ -52,6 +52,9 @@ struct LoadOutcome {
     bool opened = false;     // the file could be read
     DataFileInfo info;
     std::string path;
+    // Replace mode read the file: the grid selects row 1, column 4 before it is rebuilt
+    // (GridModel::selectRow(1, 4), then refreshGrid()).
+    bool selectFirstRow = false;
 };
 
 // loadDataFile: the open dialog (title "Load the measured data", filter "*.ORG", first folder DATA/ORG

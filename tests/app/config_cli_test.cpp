@@ -1,0 +1,64 @@
+// Runs the built zeta900-cli config show as a user would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/system_config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliResult {
+    int code = -1;
+    std::string out;
+};
+
+CliResult cli(const std::string& args) {
+    const std::string cmd = std::string(Z9_BIN_DIR) + "/zeta900-cli " + args + " 2>/dev/null";
+    CliResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Home {
+    fs::path path = fs::temp_directory_path() / ("z9-config-cli-" + std::to_string(::getpid()));
+    Home() { fs::create_directories(path); }
+    ~Home() { fs::remove_all(path); }
+};
+
+TEST(ConfigCli, ShowPrintsWhatTheWriterWouldWrite) {
+    Home home;
+    // Without a file: the defaults.
+    CliResult r = cli("config show --home " + home.path.string());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, z9::formatSystemConfig(z9::SystemConfig{}));
+
+    // An old file (no Rel5.1): machine type shifted by two, unknown keys dropped, missing keys default.
+    std::ofstream(home.path / "ZETA900.SYS") << "Machine_Type: 2\nCOM_Baud: 19200\nSomething: 1\nCOM2_Device: /dev/ttyUSB1\n";
+    r = cli("config show --home " + home.path.string());
+    EXPECT_EQ(r.code, 0);
+    z9::SystemConfig expected;
+    expected.machineType = 4;
+    expected.comBaud = 19200;
+    expected.comDevices[2] = "/dev/ttyUSB1";
+    EXPECT_EQ(r.out, z9::formatSystemConfig(expected));
+
+    EXPECT_EQ(cli("config").code, 2);
+    EXPECT_EQ(cli("config show --bogus").code, 2);
+}
+
+}  // namespace

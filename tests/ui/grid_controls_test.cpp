@@ -1,0 +1,84 @@
+// The grid's scroll panel and up/down buttons, and the single running copy of the program.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "shell/scripted_host.h"
+#include "ui/main_window.h"
+#include "ui/measure_grid.h"
+#include "ui/scroll_panel.h"
+
+namespace z9::ui {
+namespace {
+
+TEST(GridControls, UpDownButtonsAndTheScrollMarkerFollowTheSelection) {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    WindowOptions o;
+    o.home = dir.path().toStdString();
+    o.host = &host;
+    MainWindow w(o);
+    host.openFiles.push_back(Z9_TEST_DATA "/data/rev86.ORG");
+    w.action("miOpen")->trigger();
+    w.show();
+    w.pages()->setCurrentWidget(w.dataTab());
+    QApplication::processEvents();
+    MeasureGrid* g = w.grid();
+    g->selectRow(1);
+    EXPECT_EQ(g->scrollPanel()->markerY(), 5);
+    QTest::mouseClick(g->downButton(), Qt::LeftButton);
+    QTest::mouseClick(g->downButton(), Qt::LeftButton);
+    EXPECT_EQ(w.selectedRow(), 3);
+    EXPECT_EQ(g->view()->currentIndex().row(), 2);
+    const int mid = g->scrollPanel()->markerY();
+    EXPECT_GT(mid, 5);
+    for (int i = 0; i < 10; ++i) QTest::mouseClick(g->downButton(), Qt::LeftButton);
+    EXPECT_EQ(w.selectedRow(), 5);  // the empty last row, not beyond
+    EXPECT_EQ(g->scrollPanel()->markerY(), g->scrollPanel()->height() - 5);
+    for (int i = 0; i < 10; ++i) QTest::mouseClick(g->upButton(), Qt::LeftButton);
+    EXPECT_EQ(w.selectedRow(), 1);
+
+    // Pressing on the panel selects the row under the mouse.
+    ScrollPanel* p = g->scrollPanel();
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(9, p->height() / 2));
+    EXPECT_EQ(w.selectedRow(), w.gridModel().rowAtMarkerY(p->height() / 2, p->height()));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(9, p->height() / 2));
+
+    // Clicking a row in the grid moves the core's selection.
+    QTableView* v = g->view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 2)).center());
+    EXPECT_EQ(w.gridModel().selectedRow(), 4);
+}
+
+TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAMessage) {
+    const QString exe = QStringLiteral(Z9_BIN_DIR "/zeta900");
+    if (!QFile::exists(exe)) GTEST_SKIP() << "zeta900 not built";
+    QTemporaryDir home, runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe, {"--home", home.path()});
+    ASSERT_TRUE(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("zeta900.lock")), 10000);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe, {"--home", home.path()});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace z9::ui

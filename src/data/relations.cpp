@@ -25,12 +25,12 @@ void copyPoint(MeasureRecord& dst, int di, const MeasureRecord& src, int si) {
 
 }  // namespace
 
-bool computeRelation(MeasureList& list, int position) {
+bool computeRelation(MeasureList& list, int position, const IdIndex* ids) {
     if (position < 0 || position >= list.count()) return false;
     MeasureRecord& r = list.at(position);
     if (r.kind < 211 || r.kind > 220) return false;
-    const int ia = list.indexOfId(r.topLight[1]);
-    const int ib = list.indexOfId(r.topLight[2]);
+    const int ia = ids ? ids->position(r.topLight[1]) : list.indexOfId(r.topLight[1]);
+    const int ib = ids ? ids->position(r.topLight[2]) : list.indexOfId(r.topLight[2]);
     if (ia < 0 || ib < 0) return false;
     // Copies: A or B may be the record itself.
     const MeasureRecord a = list.at(ia);

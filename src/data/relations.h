@@ -9,7 +9,9 @@ namespace z9 {
 // records of the list with those ids). Only the fields the kind computes are written. Returns false,
 // leaving the record unchanged, when the position holds no relation kind 211–220 or one of the two
 // referenced records is not in the list.
-bool computeRelation(MeasureList& list, int position);
+// A caller that recomputes many relations in one pass (the re-check) builds one IdIndex of the list
+// and passes it, so each lookup is constant time; ids must not change in between.
+bool computeRelation(MeasureList& list, int position, const IdIndex* ids = nullptr);
 
 // True when `kind` follows its origin record (24 point to origin, 25 line edge to origin, 26 line
 // centre to origin).

@@ -122,3 +122,19 @@ TEST(Relations, OriginKindsFollowTheirOrigin) {
 }
 
 }  // namespace z9
+
+namespace z9 {
+TEST(Relations, AnIdIndexGivesTheSameResult) {
+    MeasureList list;
+    list.appendCopy(circle(1, 0, 0, 10000));
+    list.appendCopy(circle(2, 20000, 0, 6000));
+    MeasureRecord r = MeasureRecord::zero();
+    r.kind = 214;
+    r.topLight[1] = 1;
+    r.topLight[2] = 2;
+    list.appendCopy(r);
+    const IdIndex ids(list);
+    ASSERT_TRUE(computeRelation(list, 2, &ids));
+    EXPECT_DOUBLE_EQ(list.at(2).value1, 28000);
+}
+}  // namespace z9

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "data/big5.h"
 #include "data/data_file.h"
 #include "data/file_ops.h"
@@ -268,5 +270,44 @@ TEST(DataFile, DecimalsAreWrittenExactlyAsPrintfWould) {
         std::snprintf(expect, sizeof expect, ",%.6f,0.000000,0.000000,  \n", v);
         EXPECT_NE(line.find(expect), std::string::npos) << v << " -> " << line.substr(line.size() - 60);
     }
+}
+}  // namespace z9
+
+namespace z9 {
+TEST(FileOps, NewSaveAndSaveAsFollowTheDialogs) {
+    const fs::path dir = tempDir() / "ops";
+    fs::create_directories(dir);
+    HomeFolder home(dir);
+    home.ensure();
+    MeasureList list;
+    readDataFileText(fixture("rev86.ORG"), list, LoadMode::Replace);
+    MeasureFileState state;
+    ScriptedHost host;
+    ReportSettings report;
+    report.format.switchItem(1, true);
+    DisplayState d;
+    // Save as: report dialog, then the data dialog.
+    host.saveFiles = {(dir / "a.REP").string(), (dir / "a.ORG").string()};
+    EXPECT_TRUE(saveMeasurement(list, state, home, host, true, report, d, 445.12));
+    EXPECT_TRUE(fs::exists(dir / "a.REP"));
+    EXPECT_TRUE(fs::exists(dir / "a.ORG"));
+    EXPECT_EQ(state.currentFile, (dir / "a.REP").string());
+    // Plain save: the report beside the current name, the data file still asked for (cancelled here).
+    fs::remove(dir / "a.REP");
+    EXPECT_TRUE(saveMeasurement(list, state, home, host, false, report, d, 445.12));
+    EXPECT_TRUE(fs::exists(dir / "a.REP"));
+    // A report that cannot be written: the Part's message and no data file.
+    host.saveFiles = {(dir / "missing" / "b.REP").string(), (dir / "b.ORG").string()};
+    EXPECT_FALSE(saveMeasurement(list, state, home, host, true, report, d, 445.12));
+    EXPECT_EQ(host.messages.back(), "Can't open this file.");
+    EXPECT_FALSE(fs::exists(dir / "b.ORG"));
+    // New: the name is cleared even when the answer is No.
+    host.answers = {false};
+    EXPECT_FALSE(newMeasurementList(list, state, host));
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_EQ(state.currentFile, "");
+    EXPECT_TRUE(newMeasurementList(list, state, host));
+    EXPECT_EQ(list.count(), 0);
+    fs::remove_all(dir);
 }
 }  // namespace z9

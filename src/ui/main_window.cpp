@@ -275,6 +275,11 @@ void MainWindow::showRecord(int position) {
 
 int MainWindow::selectedRow() const { return grid_->selectedRow(); }
 
+void MainWindow::setGridViewMode(int mode) {
+    gridModel_->setViewMode(display_, mode);
+    refreshGrid();
+}
+
 // ---------------------------------------------------------------- title and file name
 
 void MainWindow::setCurrentFileName(const std::string& name) {

@@ -115,6 +115,9 @@ public:
     // Rebuilds the row of record `position` and selects the row after it.
     void showRecord(int position);
     int selectedRow() const;
+    // Grid view mode 0 (positions) or 1 (nominal and tolerances), from the modify dialog: titles,
+    // widths and colours change and every row is rebuilt.
+    void setGridViewMode(int mode);
 
     // --- procedure panels ---
     // Panels hidden by closeAllPanels() (the idle state every command starts from).

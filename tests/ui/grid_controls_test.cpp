@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -54,6 +55,38 @@ TEST(GridControls, UpDownButtonsAndTheScrollMarkerFollowTheSelection) {
     QTableView* v = g->view();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 2)).center());
     EXPECT_EQ(w.gridModel().selectedRow(), 4);
+}
+
+TEST(GridControls, ViewModeOneShowsTolerancesAndRedCells) {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    WindowOptions o;
+    o.home = dir.path().toStdString();
+    o.host = &host;
+    MainWindow w(o);
+    MeasureRecord& r = w.list().nextSlot();
+    r.kind = 101;
+    r.id = w.list().nextId;
+    r.value1 = 1006.0;  // a 1.006 mm circle against 1.000 ± 0.005
+    r.nominal = 1000.0;
+    r.upperTol = 5.0;
+    r.lowerTol = -5.0;
+    ASSERT_TRUE(w.list().appendRecord());
+    w.refreshGrid();
+    QTableView* v = w.findChild<QTableView*>("sgMD");
+    EXPECT_TRUE(v->isColumnHidden(7));
+    w.setGridViewMode(1);
+    EXPECT_FALSE(v->isColumnHidden(7));
+    EXPECT_EQ(v->columnWidth(4), 103);
+    QAbstractItemModel* m = v->model();
+    EXPECT_EQ(m->data(m->index(0, 4), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m->data(m->index(0, 7)).toString(), "1.000");
+    EXPECT_EQ(m->data(m->index(0, 3), Qt::BackgroundRole).value<QColor>(), QColor(0xBF, 0xF9, 0xF9));
+    w.list()[0].value1 = 1005.0;
+    w.refreshGrid();
+    EXPECT_NE(m->data(m->index(0, 4), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    w.setGridViewMode(0);
+    EXPECT_TRUE(v->isColumnHidden(7));
 }
 
 TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAMessage) {

@@ -46,7 +46,31 @@ WorkPoint FrameDetector::toWorkpiece(PointF px, const WorkPoint& at) const {
     return {at.x + r.x, at.y + r.y, at.z};
 }
 
+void drawFoundMarks(Canvas& canvas, const FoundMarks& marks, double kx, double ky) {
+    Pen pen;
+    pen.color = {0, 255, 0};
+    pen.width = 1.0;
+    canvas.setPen(pen);
+    canvas.setBrush(Brush{});
+    if (marks.circle) {
+        const PixelCircle& c = marks.found;
+        const double rx = c.radius * kx, ry = c.radius * ky;
+        canvas.ellipse(c.cx - rx, c.cy - ry, c.cx + rx, c.cy + ry);
+        canvas.line(c.cx - 4, c.cy, c.cx + 4, c.cy);
+        canvas.line(c.cx, c.cy - 4, c.cx, c.cy + 4);
+    }
+    for (std::size_t i = 0; i + 1 < marks.segments.size(); i += 2) {
+        const PointF a = marks.segments[i], b = marks.segments[i + 1];
+        canvas.line(a.x, a.y, b.x, b.y);
+        for (const PointF& p : {a, b}) {
+            canvas.line(p.x - 3, p.y - 3, p.x + 3, p.y + 3);
+            canvas.line(p.x - 3, p.y + 3, p.x + 3, p.y - 3);
+        }
+    }
+}
+
 bool FrameDetector::readAndGrab(WorkPoint& at) {
+    marks.clear();
     if (!machine_.readPosition()) return false;
     at = machine_.currentPosition();
     return grab ? grab() : false;
@@ -61,6 +85,8 @@ bool FrameDetector::autoCircle(AutoResult& out) {
     WorkPoint at;
     PixelCircle c;
     if (!readAndGrab(at) || !finders.circle || !finders.circle(c)) return false;
+    marks.circle = true;
+    marks.found = c;
     const WorkPoint centre = toWorkpiece({c.cx, c.cy}, at);
     const CcdCalibration& cal = machine_.calibration();
     out.x = centre.x;
@@ -81,6 +107,7 @@ bool FrameDetector::edgePoint(AutoResult& out) {
     WorkPoint at;
     PointF p;
     if (!readAndGrab(at) || !finders.edgePoint || !finders.edgePoint(p)) return false;
+    marks.segments = {p, p};
     const WorkPoint w = toWorkpiece(p, at);
     out.x = w.x;
     out.y = w.y;
@@ -94,6 +121,7 @@ bool FrameDetector::straightEdge(AutoResult& out, bool move) {
     WorkPoint at;
     PointF p1, p2;
     if (!readAndGrab(at) || !finders.straightEdge || !finders.straightEdge(p1, p2)) return false;
+    marks.segments = {p1, p2};
     out.e1 = toWorkpiece(p1, at);
     out.e2 = toWorkpiece(p2, at);
     out.mid = toWorkpiece({(p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0}, at);
@@ -119,6 +147,7 @@ bool FrameDetector::lineCentre(AutoResult& out, int seedX, int seedY, bool move,
     WorkPoint at;
     std::array<PointF, 4> px{};
     if (!readAndGrab(at) || !finders.stripe || !finders.stripe(seedX, seedY, px)) return false;
+    marks.segments = {px[0], px[1], px[2], px[3]};
     out.a1 = toWorkpiece(px[0], at);
     out.a2 = toWorkpiece(px[1], at);
     out.b1 = toWorkpiece(px[2], at);
@@ -143,6 +172,7 @@ bool FrameDetector::rectangle(AutoResult& out) {
     WorkPoint at;
     std::array<PointF, 8> px{};
     if (!readAndGrab(at) || !finders.rectangle || !finders.rectangle(px)) return false;
+    marks.segments.assign(px.begin(), px.end());
     WorkPoint* dst[8] = {&out.a1, &out.a2, &out.b1, &out.b2, &out.c1, &out.c2, &out.d1, &out.d2};
     for (int i = 0; i < 8; ++i) *dst[i] = toWorkpiece(px[static_cast<std::size_t>(i)], at);
     out.x = out.a1.x;
@@ -156,6 +186,8 @@ bool FrameDetector::autoArc(AutoResult& out) {
     WorkPoint at;
     PixelCircle c;
     if (!readAndGrab(at) || !finders.arc || !finders.arc(c)) return false;
+    marks.circle = true;
+    marks.found = c;
     const WorkPoint centre = toWorkpiece({c.cx, c.cy}, at);
     const CcdCalibration& cal = machine_.calibration();
     out.x = centre.x;

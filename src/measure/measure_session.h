@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "coords/ccd_calibration.h"
 #include "coords/coordinate_model.h"
@@ -126,6 +127,22 @@ struct PixelFinders {
     std::function<CircleTarget()> target;
 };
 
+// What the last detection found, in frame pixels, for drawing over the live picture.
+struct FoundMarks {
+    bool circle = false;
+    PixelCircle found;                 // the circle or arc
+    std::vector<PointF> segments;      // pairs of points: edges and stripe sides
+    void clear() {
+        circle = false;
+        segments.clear();
+    }
+    bool empty() const { return !circle && segments.empty(); }
+};
+
+// Draws the marks in green: the circle true to scale with the aspect pair, each edge as a line with
+// its end points crossed.
+void drawFoundMarks(Canvas& canvas, const FoundMarks& marks, double kx, double ky);
+
 // The automatic detections on the machine: position read just before the grab, grab, pixel finder,
 // conversion of the pixels into workpiece micrometres with that position.
 class FrameDetector : public AutoDetector {
@@ -144,6 +161,9 @@ public:
     bool rectangle(AutoResult& out) override;
     bool autoArc(AutoResult& out) override;
     CircleTarget circleTarget() const override { return finders.target ? finders.target() : CircleTarget{}; }
+
+    // What the last detection found (cleared when a detection starts).
+    FoundMarks marks;
 
     // Workpiece position of frame pixel (px, py) for a grab taken at `at`.
     WorkPoint toWorkpiece(PointF px, const WorkPoint& at) const;

@@ -126,6 +126,15 @@ void MeasureMenu::bindWindowParts() {
         return video->grabFrame(0, 0, kFrameHeight, kFrameWidth);
     };
     vision_->gray = &video->grabber().gray;
+    if (VideoView* view = video->view()) {
+        // the found element is drawn over the overlay while the measurement is open
+        auto overlay = view->drawOverlay;
+        view->drawOverlay = [this, overlay](Canvas& canvas) {
+            if (overlay) overlay(canvas);
+            const auto& marks = session_->detector.marks;
+            if (!marks.empty()) measure::drawFoundMarks(canvas, marks, camera_.kx, camera_.ky);
+        };
+    }
     if (!video->grabber().afterGrab) {
         video->grabber().afterGrab = [this](const GrayImage& image) {
             measure::levelsAfterGrab(*session_, *vision_, image);
@@ -162,10 +171,17 @@ void MeasureMenu::buildMenu() {
 void MeasureMenu::startItem(const QString& item) {
     bindWindowParts();
     refreshCamera();
+    session_->detector.marks.clear();
     procedure().start(item.toStdString());
 }
 
-void MeasureMenu::showPanelState() { panel_->showState(procedure().panel()); }
+void MeasureMenu::showPanelState() {
+    if (!procedure().isOpen() && !session_->detector.marks.empty()) {
+        session_->detector.marks.clear();
+        session_->machine.refreshView();
+    }
+    panel_->showState(procedure().panel());
+}
 
 void MeasureMenu::recordStored(int position) {
     if (position == window_.list().count() - 1) {

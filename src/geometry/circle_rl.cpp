@@ -119,17 +119,18 @@ bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayIma
 
     const double halfLen = std::clamp(0.6 * c.r, 2.5, 6.0);
     const double levelGap = std::max(0, white - black + 4);
-    const double minContrast = std::max(6.0, 1.2 * levelGap);
+    const double minContrast = std::max(12.0, 1.2 * levelGap);  // well above the sensor noise
     std::vector<EdgeSample> edges;
     std::vector<GeoPoint> pts;
     for (int pass = 0; pass < 3; ++pass) {
         const int count = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);  // one profile per 2 px of rim
         radialEdges(*img, c, count, halfLen, minContrast, std::min(halfLen - 1.0, 2.5), edges, kx, ky);
-        if (edges.size() < 8) return true;  // keep the pixel-level fit
+        // A traced region without a clear step along most of its rim is shading or noise, not an edge.
+        if (static_cast<int>(edges.size()) < std::max(8, count / 4)) return false;
         pts.resize(edges.size());
         for (std::size_t i = 0; i < edges.size(); ++i) pts[i] = edges[i].p;
         RobustFit sub;
-        if (!fitCircleRobust(pts, c, sub)) return true;
+        if (!fitCircleRobust(pts, c, sub)) return false;
         const double moved = std::hypot(sub.circle.cx - c.cx, sub.circle.cy - c.cy) + std::fabs(sub.circle.r - c.r);
         c = sub.circle;
         out.edgePoints = static_cast<int>(edges.size());

@@ -27,9 +27,42 @@ struct Region {
     std::array<double, 4> ex{}, ey{};
 };
 
+// Gray step between the region and its surroundings next to the row ends: a region traced in
+// shading or sensor noise has none worth the name.
+constexpr double kMinEdgeContrast = 12.0;
+double regionContrast(const GrayImage& g, const ScdPair& scd, int first, int last) {
+    double in = 0.0, out = 0.0;
+    int nin = 0, nout = 0;
+    for (int y = first; y <= last; ++y) {
+        const int l = scd.left[y], r = scd.right[y];
+        if (r < l) continue;
+        for (int d = 2; d <= 3; ++d) {
+            if (l + d <= r) {
+                in += g.at(l + d, y);
+                ++nin;
+            }
+            if (r - d >= l) {
+                in += g.at(r - d, y);
+                ++nin;
+            }
+            if (l - d - 1 >= 0) {
+                out += g.at(l - d - 1, y);
+                ++nout;
+            }
+            if (r + d + 1 < g.width) {
+                out += g.at(r + d + 1, y);
+                ++nout;
+            }
+        }
+    }
+    if (nin == 0 || nout == 0) return 0.0;
+    return std::fabs(in / nin - out / nout);
+}
+
 bool traceRegion(const GrayImage& g, int x, int y, const CircleSearch& s, int polarity, Region& reg, bool extremes) {
     reg.polarity = polarity;
     if (!GetCircleRLData(g, g.width, g.height, x, y, reg.scd, reg.first, reg.last, s.black, s.white, reg.polarity, 1)) return false;
+    if (regionContrast(g, reg.scd, reg.first, reg.last) < kMinEdgeContrast) return false;
     CalCircleRLData(reg.scd, reg.first, reg.last, reg.minCol, reg.maxCol, reg.cx, reg.cy, reg.r, reg.sumX, reg.sumY, reg.area,
                     reg.x, reg.y, reg.rr);
     if (extremes && !CalRLDataGet4P(reg.scd, reg.first, reg.last, reg.ex, reg.ey, 0, s.kx, s.ky)) return false;
@@ -185,12 +218,11 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
             RefinedCircle rc;
             // The first fit already started from consensus on the outline: refine from it.
             const Circle start{out.x / s.kx, out.y / s.ky, out.r};
-            if (refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc, start)) {
-                out.fit = rc;
-                setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
-                // Most of the rim must lie on the circle; a rectangle or a blob does not.
-                if (rc.support() < 0.6) return fail(reason, "the traced region is not round");
-            }
+            // Most of the rim must lie on the circle with a clear step; a rectangle or a blob does not.
+            if (!refineCircleFromScd(out.scd, out.first, out.last, s.kx, s.ky, rc, start) || rc.support() < 0.6)
+                return fail(reason, "the traced region is not round");
+            out.fit = rc;
+            setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
         }
         out.drawFilled = type == CircleType::True;
         return plausible(out) || fail(reason, "the traced region is not round");

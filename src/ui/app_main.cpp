@@ -3,14 +3,38 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QMessageBox>
+#include <exception>
 
+#include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
 
 namespace z9::ui {
 
+namespace {
+
+// An exception that reaches the event loop (a badly typed number, say) is shown in a message box and
+// the program goes on.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(activeWindow(), QStringLiteral("ZETA900"), QString::fromUtf8(e.what()));
+        } catch (...) {
+            QMessageBox::critical(activeWindow(), QStringLiteral("ZETA900"), QStringLiteral("Unknown error."));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 int runApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORTANE DORI ZA., LTD."));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral("0.1"));
@@ -47,6 +71,7 @@ int runApplication(int argc, char** argv) {
     f.setPointSize(9);
     QApplication::setFont(f);
 
+    setMachineLinkEnabled(true);  // the program talks to its controller
     MainWindow window(options);
     if (window.terminating()) return 1;  // start-up decided to end (no controller, no camera)
     window.show();

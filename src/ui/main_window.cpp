@@ -346,6 +346,12 @@ void MainWindow::addOwnSteps() {
         list_.currentKind = 1;
         return StepResult::Continue;
     });
+    c.add(ScreenResolution, "screen resolution", [this] {
+        // Large system fonts squeeze the fixed layout; the operator is told, start-up goes on.
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s && s->logicalDotsPerInch() > 100.0) host_->showMessage(text(6001));
+        return StepResult::Continue;
+    });
     c.add(ResetDisplay, "reset display", [this] {
         display_ = DisplayState{};
         unitItems_[0]->setChecked(true);

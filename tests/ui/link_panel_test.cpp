@@ -1,0 +1,120 @@
+// The window on the simulated machine: handshake through the pty, the main timer's position labels,
+// the stored positions on btGo1…btGo8 (right press stores, click moves), the light panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/scripted_host.h"
+#include "shell/texts.h"
+#include "sim/simulated_machine.h"
+#include "ui/link_panel.h"
+#include "ui/main_window.h"
+
+namespace z9::ui {
+namespace {
+
+struct TwinWindow {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    std::unique_ptr<MainWindow> window;
+    TwinWindow() {
+        setMachineLinkEnabled(true);
+        host.answers = {false};  // no homing at the first paint: the stage stays on the coupon
+        WindowOptions o;
+        o.home = dir.path().toStdString();
+        o.host = &host;
+        o.simulate = true;
+        o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
+        window = std::make_unique<MainWindow>(o);
+    }
+    ~TwinWindow() {
+        window.reset();
+        setMachineLinkEnabled(false);
+    }
+    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+    bool waitFor(const std::function<bool()>& done, int ms = 4000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) QTest::qWait(20);
+        return done();
+    }
+};
+
+TEST(LinkPanel, StartsOnTheTwinAndMovesWithTheStoredPositions) {
+    TwinWindow t;
+    MainWindow& w = *t.window;
+    LinkPanel* p = LinkPanel::of(w);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->machine(), nullptr);
+    ASSERT_TRUE(p->link().state.connected) << w.panel(6).toStdString();
+    EXPECT_EQ(w.panel(6), "Connected O.K.");
+    EXPECT_NE(std::find(t.host.messages.begin(), t.host.messages.end(), "Connected OK"), t.host.messages.end());
+    EXPECT_TRUE(p->clockTimer()->isActive());
+    EXPECT_EQ(w.config().machineType, 4);
+
+    w.show();
+    ASSERT_TRUE(t.waitFor([&] { return w.lifecycle().firstPaintDone(); }));
+    ASSERT_FALSE(t.host.questions.empty());
+    EXPECT_EQ(t.host.questions.back(), text(6116));
+
+    // The main timer shows the stage position.
+    ASSERT_TRUE(t.waitFor([&] { return t.label("LabelX") == "X = 100.000"; })) << t.label("LabelX").toStdString();
+    EXPECT_EQ(t.label("LabelY"), "Y = 80.000");
+    EXPECT_EQ(w.panel(3), "100.000 , 80.000");
+
+    // Right press on btGo2 stores the position here.
+    auto* go2 = w.findChild<QPushButton*>("btGo2");
+    ASSERT_NE(go2, nullptr);
+    QTest::mouseClick(go2, Qt::RightButton);
+    EXPECT_EQ(t.host.messages.back(), "Go 2 is set O.K.");
+    EXPECT_DOUBLE_EQ(w.config().gotoX[1], 100000.0);
+    EXPECT_DOUBLE_EQ(w.config().gotoY[1], 80000.0);
+
+    // A click on an unset button refuses.
+    QTest::mouseClick(w.findChild<QPushButton*>("btGo5"), Qt::LeftButton);
+    EXPECT_EQ(t.host.messages.back(), "Please Setting it first.");
+
+    // Move away, then back with btGo2: the labels follow.
+    EXPECT_EQ(p->link().moveToXY(112000, 86500), kMoveDone);
+    EXPECT_EQ(t.label("LabelX"), "X = 112.000");
+    EXPECT_EQ(t.label("LabelY"), "Y = 86.500");
+    QTest::mouseClick(go2, Qt::LeftButton);
+    EXPECT_EQ(t.label("LabelX"), "X = 100.000");
+    EXPECT_EQ(t.label("LabelY"), "Y = 80.000");
+    const auto stage = p->machine()->model().truePositionMm();
+    EXPECT_NEAR(stage[0], 100.0, 0.001);
+    EXPECT_NEAR(stage[1], 80.0, 0.001);
+
+    // The origin point makes the current position the workpiece zero; the timer shows it.
+    QTest::mouseClick(w.findChild<QPushButton*>("ButtonOriginPoint"), Qt::LeftButton);
+    ASSERT_TRUE(t.waitFor([&] { return t.label("LabelX") == "X = 0.000"; }));
+
+    QWidget* tab = w.videoTab();
+    tab->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/link_panel_test.png"));
+}
+
+TEST(LinkPanel, WindowsWithoutTheLinkRunNoLinkSteps) {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    WindowOptions o;
+    o.home = dir.path().toStdString();
+    o.host = &host;
+    o.simulate = true;
+    MainWindow w(o);
+    LinkPanel* p = LinkPanel::of(w);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->machine(), nullptr);
+    EXPECT_FALSE(p->link().state.connected);
+    EXPECT_FALSE(p->clockTimer()->isActive());
+    EXPECT_NE(w.findChild<QLabel*>("LabelX"), nullptr);
+    EXPECT_NE(w.findChild<QPushButton*>("btGo8"), nullptr);
+}
+
+}  // namespace
+}  // namespace z9::ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -194,7 +195,7 @@ void BM_AutoCircle(benchmark::State& state) {
         benchmark::DoNotOptimize(measure::findCircle(f.gray, measure::CircleType::True, 352, 240, search, found, nullptr));
     }
 }
-BENCHMARK(BM_AutoCircle)->Arg(15)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutoCircle)->Arg(15)->Arg(50)->Arg(100)->Arg(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassicCircle(benchmark::State& state) {
     const auto f = testframe::render(testframe::hole(352.3, 239.6, double(state.range(0))), 1.0, 2.0, 5);
@@ -208,7 +209,7 @@ BENCHMARK(BM_ClassicCircle)->Arg(100)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    accuracyReport();
+    if (!std::getenv("Z9_BENCH_NO_ACCURACY")) accuracyReport();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

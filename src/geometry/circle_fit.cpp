@@ -103,7 +103,7 @@ bool fitCircleGeometric(std::span<const GeoPoint> pts, std::span<const char> fla
         c.cy += step[1];
         c.r += step[2];
         if (!std::isfinite(c.cx) || !std::isfinite(c.cy) || !std::isfinite(c.r)) return false;
-        if (std::fabs(step[0]) + std::fabs(step[1]) + std::fabs(step[2]) < 1e-9) break;
+        if (std::fabs(step[0]) + std::fabs(step[1]) + std::fabs(step[2]) < 1e-7) break;
     }
     if (c.r < 0.0) c.r = -c.r;
     return c.r > 0.0;
@@ -194,7 +194,7 @@ bool fitCircleRobust(std::span<const GeoPoint> pts, const Circle& start, RobustF
         if (count < 3) return false;
         if (!changed && round > 0) break;
         Circle next = c;
-        if (!fitCircleGeometric(pts, flags, next)) return false;
+        if (!fitCircleGeometric(pts, flags, next, 12)) return false;
         c = next;
     }
     double ss = 0.0;

@@ -33,8 +33,11 @@ void scdOutline(const ScdPair& scd, int first, int last, std::vector<GeoPoint>& 
             const int ny = y + side;
             const bool has = ny >= first && ny <= last && scd.right[ny] >= scd.left[ny];
             const int nl = has ? scd.left[ny] : 1, nr = has ? scd.right[ny] : 0;
-            for (int x = l + 1; x < r; ++x)  // the end pixels already gave their side cracks
-                if (x < nl || x > nr) out.push_back({x * sx, (y + 0.5 * side) * sy});
+            // Interior pixels (the end pixels already gave their side cracks) outside [nl, nr].
+            const int a1 = l + 1, b1 = std::min(r - 1, nl - 1);
+            for (int x = a1; x <= b1; ++x) out.push_back({x * sx, (y + 0.5 * side) * sy});
+            const int a2 = std::max({l + 1, nr + 1, b1 + 1}), b2 = r - 1;
+            for (int x = a2; x <= b2; ++x) out.push_back({x * sx, (y + 0.5 * side) * sy});
         }
     }
 }
@@ -82,8 +85,9 @@ void CheckCircleRLData(ScdPair& scd, int first, int last, int cx, int cy, int r,
     const double tol = std::max(1.5, r * tolPermille / 1000.0);
     for (int y = first; y <= last; ++y) {
         const double dy = (y - cy) * ratio;
-        const double dl = std::hypot(scd.left[y] - 0.5 - cx, dy) - r;
-        const double dr = std::hypot(scd.right[y] + 0.5 - cx, dy) - r;
+        const double xl = scd.left[y] - 0.5 - cx, xr = scd.right[y] + 0.5 - cx;
+        const double dl = std::sqrt(xl * xl + dy * dy) - r;
+        const double dr = std::sqrt(xr * xr + dy * dy) - r;
         scd.screened[y] = static_cast<std::uint8_t>((std::fabs(dl) > tol ? 1 : 0) | (std::fabs(dr) > tol ? 2 : 0));
     }
 }
@@ -106,14 +110,18 @@ bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayIma
     if (!(ky > 0.0)) ky = 1.0;
     if (outline.size() < 6) return false;
     Circle c = start;
-    if (!(start.r > 0.0) && !fitCircleConsensus(outline, 1.0, c)) return false;
-    RobustFit fit;
-    if (!fitCircleRobust(outline, c, fit, 0.75)) return false;
-    c = fit.circle;
-    out.circle = {c.cx * kx, c.cy * ky, c.r};
-    out.rms = fit.rms;
-    out.inliers = fit.inliers;
-    out.candidates = static_cast<int>(outline.size());
+    if (start.r > 0.0) {  // a fitted start: straight on to the sub-pixel edges
+        out.circle = {c.cx * kx, c.cy * ky, c.r};
+    } else {
+        if (!fitCircleConsensus(outline, 1.0, c)) return false;
+        RobustFit fit;
+        if (!fitCircleRobust(outline, c, fit, 0.75)) return false;
+        c = fit.circle;
+        out.circle = {c.cx * kx, c.cy * ky, c.r};
+        out.rms = fit.rms;
+        out.inliers = fit.inliers;
+        out.candidates = static_cast<int>(outline.size());
+    }
     if (!std::isfinite(c.r) || c.r < 1.0) return false;
     if (img == nullptr || img->empty()) return true;
 

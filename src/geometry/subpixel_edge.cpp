@@ -37,7 +37,7 @@ void radialEdges(const GrayImage& g, const Circle& guess, int count, double half
         const double th = angleFrom + angleSpan * (k + 0.5) / count;
         // Direction in image pixels of the true-scale radial direction.
         double ux = std::cos(th) * kx, uy = std::sin(th) * ky;
-        const double ul = std::hypot(ux, uy);
+        const double ul = std::sqrt(ux * ux + uy * uy);
         ux /= ul;
         uy /= ul;
         const double scale = ul;  // image pixels per true-scale unit along this direction

@@ -1,5 +1,6 @@
 #include "ui/window_extensions.h"
 
+#include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/measure_menu.h"
 
@@ -11,6 +12,7 @@ void installWindowExtensions(MainWindow& window) {
     //   installVideoPanel(window);     // capture, live video in window.videoArea()
     (void)window;
     installMeasureMenu(window);    // Measure menu, measuring panel, measuring keys
+    installLinkPanel(window);      // light channel, handshake, main timer, light panel, Go buttons
 }
 
 }  // namespace z9::ui

@@ -3,6 +3,7 @@
 #include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/measure_menu.h"
+#include "ui/video_panel.h"
 
 namespace z9::ui {
 
@@ -11,6 +12,7 @@ void installWindowExtensions(MainWindow& window) {
     //   installLinkPanel(window);      // light channel, handshake, main timer, light panel
     //   installVideoPanel(window);     // capture, live video in window.videoArea()
     (void)window;
+    installVideoPanel(window);     // capture, live video, overlay, still picture
     installMeasureMenu(window);    // Measure menu, measuring panel, measuring keys
     installLinkPanel(window);      // light channel, handshake, main timer, light panel, Go buttons
 }

@@ -42,6 +42,7 @@ struct Fixture {
         WindowOptions o;
         o.home = dir.path().toStdString();
         o.host = &host;
+        o.simulate = true;  // the simulated camera: without it the missing capture driver ends the program
         window = std::make_unique<MainWindow>(o);
         return *window;
     }

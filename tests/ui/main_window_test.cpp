@@ -96,6 +96,7 @@ TEST(MainWindow, CloseWritesConfigurationAndCalibration) {
     WindowOptions o;
     o.home = f.dir.path().toStdString();
     o.host = &host2;
+    o.simulate = true;  // the simulated camera: without it the missing capture driver ends the program
     MainWindow again(o);
     // The configuration is there now; the calibration is still the uncalibrated 1.0.
     ASSERT_EQ(host2.messages.size(), 1u);

@@ -1,0 +1,101 @@
+#include "ui/qpainter_canvas.h"
+
+#include <QFontMetricsF>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace z9::ui {
+
+namespace {
+
+QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
+
+Qt::PenStyle qstyle(PenStyle s) {
+    switch (s) {
+    case PenStyle::Solid: return Qt::SolidLine;
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
+    case PenStyle::None: return Qt::NoPen;
+    }
+    return Qt::SolidLine;
+}
+
+QPolygonF qpoly(std::span<const PointF> pts) {
+    QPolygonF p;
+    p.reserve(static_cast<int>(pts.size()));
+    for (const auto& v : pts) p << QPointF(v.x, v.y);
+    return p;
+}
+
+}  // namespace
+
+QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height) : p_(painter), width_(width), height_(height) {}
+
+void QPainterCanvas::setPen(const Pen& pen) {
+    QPen q(qcolor(pen.color));
+    q.setWidthF(pen.width);
+    q.setStyle(qstyle(pen.style));
+    p_.setPen(q);
+}
+
+void QPainterCanvas::setBrush(const Brush& brush) {
+    p_.setBrush(brush.filled ? QBrush(qcolor(brush.color)) : QBrush(Qt::NoBrush));
+}
+
+void QPainterCanvas::setFont(const Font& font) {
+    QFont f(QString::fromStdString(font.family));
+    f.setPixelSize(std::max(1, static_cast<int>(font.pixelSize + 0.5)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    p_.setFont(f);
+}
+
+void QPainterCanvas::line(double x1, double y1, double x2, double y2) { p_.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
+void QPainterCanvas::polyline(std::span<const PointF> points) { p_.drawPolyline(qpoly(points)); }
+void QPainterCanvas::polygon(std::span<const PointF> points) { p_.drawPolygon(qpoly(points)); }
+void QPainterCanvas::rectangle(double l, double t, double r, double b) { p_.drawRect(QRectF(QPointF(l, t), QPointF(r, b))); }
+void QPainterCanvas::ellipse(double l, double t, double r, double b) { p_.drawEllipse(QRectF(QPointF(l, t), QPointF(r, b))); }
+
+void QPainterCanvas::arc(double l, double t, double r, double b, double startDeg, double spanDeg) {
+    p_.drawArc(QRectF(QPointF(l, t), QPointF(r, b)), static_cast<int>(std::lround(startDeg * 16)),
+               static_cast<int>(std::lround(spanDeg * 16)));
+}
+
+void QPainterCanvas::text(double x, double y, const std::string& utf8, TextAlign align) {
+    const QString s = QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
+    const QFontMetricsF fm(p_.font());
+    double left = x;
+    if (align == TextAlign::Centre) left -= fm.horizontalAdvance(s) / 2;
+    else if (align == TextAlign::Right) left -= fm.horizontalAdvance(s);
+    p_.drawText(QPointF(left, y + fm.ascent()), s);
+}
+
+double QPainterCanvas::textWidth(const std::string& utf8) {
+    return QFontMetricsF(p_.font()).horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+}
+
+void QPainterCanvas::image(double l, double t, double r, double b, const Image24& picture) {
+    if (picture.empty()) return;
+    const QImage img(picture.bgr.data(), picture.width, picture.height, picture.width * 3, QImage::Format_BGR888);
+    p_.drawImage(QRectF(QPointF(l, t), QPointF(r, b)), img);
+}
+
+QImage toQImage(const Image24& picture) {
+    if (picture.empty()) return {};
+    return QImage(picture.bgr.data(), picture.width, picture.height, picture.width * 3, QImage::Format_BGR888).copy();
+}
+
+Image24 fromQImage(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_BGR888);
+    Image24 out(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(out.row(y), img.constScanLine(y), static_cast<std::size_t>(img.width()) * 3);
+    return out;
+}
+
+}  // namespace z9::ui

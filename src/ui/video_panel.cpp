@@ -1,0 +1,548 @@
+#include "ui/video_panel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "shell/atomic_file.h"
+#include "ui/form_mult_shap.h"
+#include "ui/main_window.h"
+#include "ui/picture_page.h"
+#include "ui/qpainter_canvas.h"
+#include "ui/video_view.h"
+#include "video/bmp.h"
+#include "video/capture_start.h"
+#include "video/overlay.h"
+#include "video/v4l2_camera.h"
+
+namespace z9::ui {
+
+namespace {
+
+constexpr const char* kObjectName = "VideoPanel";
+
+// The scene of --simulate: the one given, else the demo scene beside the program, else an empty
+// board.
+std::shared_ptr<sim::Scene> loadSimulationScene(const std::string& given, OperatorHost& host) {
+    std::vector<std::filesystem::path> candidates;
+    if (!given.empty()) candidates.push_back(given);
+    else {
+        const std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
+        candidates = {exe / "../share/scenes/demo.json", exe / "../../share/scenes/demo.json",
+                      exe / "../share/zeta900/scenes/demo.json"};
+    }
+    for (const auto& p : candidates) {
+        if (given.empty() && !std::filesystem::exists(p)) continue;
+        try {
+            return std::make_shared<sim::Scene>(sim::loadScene(p));
+        } catch (const sim::SceneError& e) {
+            host.showMessage(e.what());
+            break;
+        }
+    }
+    return std::make_shared<sim::Scene>(sim::parseScene(R"({"features": []})", "(empty scene)"));
+}
+
+// The capture driver's search text: $ZETA900_CAPTURE_DRIVER, else the optional line
+// "Capture_Driver: TEXT" of ZETA900.SYS, else "ASUS".
+std::string captureSearchText(const std::filesystem::path& sysFile) {
+    if (const char* env = std::getenv("ZETA900_CAPTURE_DRIVER"); env && *env) return env;
+    std::string text;
+    if (readFileLimited(sysFile, text, 1 << 20)) {
+        const std::string key = "Capture_Driver:";
+        const auto at = text.find(key);
+        if (at != std::string::npos) {
+            auto end = text.find_first_of("\r\n", at);
+            std::string v = text.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+            if (!v.empty()) return v;
+        }
+    }
+    return kDefaultCameraSearchText;
+}
+
+bool loadWithQt(const std::filesystem::path& file, Image24& out, std::string* error) {
+    QImage img(QString::fromStdString(file.string()));
+    if (img.isNull()) {
+        if (error) *error = "not a picture Qt can read";
+        return false;
+    }
+    out = fromQImage(img);
+    return true;
+}
+
+bool saveJpegWithQt(const std::filesystem::path& file, const Image24& picture, int quality, std::string* error) {
+    // Encoded in memory, then written atomically like every file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!toQImage(picture).save(&buffer, "JPG", quality)) {
+        if (error) *error = "JPEG encoding failed";
+        return false;
+    }
+    return writeFileAtomic(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+}
+
+}  // namespace
+
+VideoPanel::VideoPanel(MainWindow& window) : QObject(&window), window_(window) {
+    setObjectName(QString::fromLatin1(kObjectName));
+    picture_.crossX = kFrameWidth / 2.0;
+    picture_.crossY = kFrameHeight / 2.0;
+
+    view_ = new VideoView(window_.videoArea());
+    view_->move(0, 0);
+    view_->drawOverlay = [this](Canvas& c) { drawVideo(c); };
+    picturePage_ = new PicturePage(window_.pictureTab(), grabber_.frame, picture_, aid_, window_.display(),
+                                   [this] { return &host(); });
+
+    refresher_.activePage = [this] {
+        QWidget* page = window_.pages()->currentWidget();
+        if (page == window_.pictureTab()) return ViewRefresher::Page::Picture;
+        if (page == window_.videoTab()) return ViewRefresher::Page::Video;
+        return ViewRefresher::Page::Other;
+    };
+    refresher_.drawVideoOverlay = [this] { view_->redraw(); };
+    refresher_.drawPictureOverlay = [this] { picturePage_->redraw(); };
+    grabber_.refreshView = [this] { refreshView(); };
+
+    toolPanels_.add("procedure panels", [this] { window_.closeAllPanels(); });
+    toolPanels_.enableShapeGroup = [this] {
+        if (aidBox_) aidBox_->setEnabled(true);
+    };
+    toolPanels_.redraw = [this] { refreshView(); };
+
+    buildControls();
+    buildMenu();
+    addSteps();
+    connect(window_.pages(), &QTabWidget::currentChanged, this, [this](int) {
+        const bool video = window_.pages()->currentWidget() == window_.videoTab();
+        if (buttonStart_) {
+            buttonStart_->setEnabled(video);
+            buttonStart_->setVisible(video);
+        }
+        if (window_.pages()->currentWidget() == window_.pictureTab()) {
+            picturePage_->relayout();
+            picturePage_->showMemo();
+        }
+        if (camera_) view_->setLive(video, camera_->frameRate());
+    });
+}
+
+VideoPanel::~VideoPanel() = default;
+
+VideoPanel* VideoPanel::of(const MainWindow& window) {
+    return window.findChild<VideoPanel*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+OperatorHost& VideoPanel::host() { return window_.host(); }
+
+CcdCalibration VideoPanel::calibration() const {
+    CcdCalibration c;
+    c.calX = window_.ccdCalibration().calX;
+    c.calY = window_.ccdCalibration().calY;
+    c.derive();
+    return c;
+}
+
+void VideoPanel::drawVideo(Canvas& c) {
+    const CcdCalibration cal = calibration();
+    if (frames_.useMultiShap) {
+        drawMultiFrames(c, aid_, frames_, cal, window_.display().unitFactor);
+        return;
+    }
+    const AidReadout r = drawOverlay(c, aid_, cal, window_.display(), nullptr);
+    // Status panels only when their text changes (the overlay is drawn at every frame).
+    if (!r.panel4.empty() && r.panel4 != lastPanel4_) host().setStatusPanel(4, lastPanel4_ = r.panel4);
+    if (!r.panel5.empty() && r.panel5 != lastPanel5_) host().setStatusPanel(5, lastPanel5_ = r.panel5);
+    if (bar_ && bar_->value() != r.progressBar) bar_->setValue(std::clamp(r.progressBar, bar_->minimum(), bar_->maximum()));
+    if (barX_ && barX_->value() != r.progressBarX)
+        barX_->setValue(std::clamp(r.progressBarX, barX_->minimum(), barX_->maximum()));
+}
+
+bool VideoPanel::grabFrame(int firstColumn, int firstRow, int height, int width) {
+    return grabber_.grabFrame(firstColumn, firstRow, height, width, calibration(), host());
+}
+
+void VideoPanel::refreshView() { refresher_.refreshView(host()); }
+
+void VideoPanel::buttonStartClick(bool switchPage) {
+    startPictureFromGrab(grabber_, picture_, calibration(), host());
+    for (auto* a : zoomItems_) a->setChecked(a->data().toInt() == 4);
+    if (switchPage) {
+        window_.showPictureTab();
+        picturePage_->relayout();
+    }
+    view_->showFrame(grabber_.frame);
+}
+
+void VideoPanel::setStageSource(std::function<sim::StageState()> source) { stageSource_ = std::move(source); }
+
+bool VideoPanel::connectCamera() {
+    if (window_.options().simulate) {
+        scene_ = loadSimulationScene(window_.options().scene, host());
+        auto cam = std::make_unique<sim::SimCamera>(scene_, [this]() {
+            if (stageSource_) return stageSource_();
+            sim::StageState s;
+            s.xMm = scene_->machine.startMm[0];
+            s.yMm = scene_->machine.startMm[1];
+            s.zMm = scene_->machine.startMm[2];
+            return s;
+        });
+        simCamera_ = cam.get();
+        camera_ = std::move(cam);
+    } else {
+        camera_ = connectCaptureDriver(listV4l2Drivers(), captureSearchText(window_.home().root() / "ZETA900.SYS"), host());
+        if (!camera_) return false;
+    }
+    grabber_.camera = camera_.get();
+    view_->nextFrame = [this](Image24& f) {
+        if (simCamera_) {
+            f = simCamera_->renderNext();
+            return true;
+        }
+        static thread_local std::vector<std::uint8_t> buf;
+        if (!camera_->grab(buf)) return false;
+        if (f.width != kFrameWidth || f.height != kFrameHeight) f = Image24(kFrameWidth, kFrameHeight);
+        copyDriverFrame(buf, f);
+        return true;
+    };
+    return true;
+}
+
+void VideoPanel::addSteps() {
+    Lifecycle& l = window_.lifecycle();
+    l.formCreate.add(create_step::Bitmaps, "frame bitmap and StartBMP.BMP", [this] {
+        grabber_.frame = Image24(kFrameWidth, kFrameHeight);
+        const auto start = window_.home().root() / "StartBMP.BMP";
+        Image24 img;
+        if (std::filesystem::exists(start) && readBmp(start, img) && img.width == kFrameWidth && img.height == kFrameHeight)
+            grabber_.frame = std::move(img);
+        picture_.zoom = 4;
+        picture_.crossX = grabber_.frame.width / 2.0;
+        picture_.crossY = grabber_.frame.height / 2.0;
+        view_->showFrame(grabber_.frame);
+        return StepResult::Continue;
+    });
+    l.formCreate.add(create_step::CaptureDriver, "capture driver", [this] {
+        if (!connectCamera()) {
+            host().setTerminating();
+            return StepResult::EndSequence;
+        }
+        return StepResult::Continue;
+    });
+    l.formShow.add(show_step::StartLiveVideo, "start live video", [this] {
+        if (!camera_) return StepResult::Continue;
+        buttonStartClick(false);
+        startupGrabDone_ = true;
+        if (window_.pages()->currentWidget() == window_.videoTab()) view_->setLive(true, camera_->frameRate());
+        return StepResult::Continue;
+    });
+    l.formClose.add(close_step::StopVideo, "live video off", [this] {
+        view_->setLive(false);
+        return StepResult::Continue;
+    });
+    l.formDestroy.add(destroy_step::CloseCapture, "close capture", [this] {
+        view_->setLive(false);
+        grabber_.camera = nullptr;
+        simCamera_ = nullptr;
+        camera_.reset();
+        return StepResult::Continue;
+    });
+}
+
+void VideoPanel::buildControls() {
+    QWidget* tab = window_.videoTab();
+    aidBox_ = new QGroupBox(QString::fromUtf8("輔助框"), tab);
+    aidBox_->setObjectName(QStringLiteral("GroupBoxAid"));
+    aidBox_->setGeometry(712, 186, 300, 262);
+
+    // RGShape
+    auto* shapeBox = new QGroupBox(aidBox_);
+    shapeBox->setObjectName(QStringLiteral("RGShape"));
+    shapeBox->setGeometry(6, 16, 96, 98);
+    shapeGroup_ = new QButtonGroup(this);
+    const char* shapes[] = {"圓形", "正方形", "長方形", "Arc"};
+    for (int k = 0; k < 4; ++k) {
+        auto* b = new QRadioButton(QString::fromUtf8(shapes[k]), shapeBox);
+        b->setGeometry(6, 4 + 23 * k, 86, 22);
+        shapeGroup_->addButton(b, k);
+    }
+    // RGLineType
+    auto* lineBox = new QGroupBox(aidBox_);
+    lineBox->setObjectName(QStringLiteral("RGLineType"));
+    lineBox->setGeometry(106, 16, 96, 76);
+    lineGroup_ = new QButtonGroup(this);
+    const char* lines[] = {"實線", "虛線", "牽鳥線"};
+    for (int k = 0; k < 3; ++k) {
+        auto* b = new QRadioButton(QString::fromUtf8(lines[k]), lineBox);
+        b->setGeometry(6, 4 + 23 * k, 86, 22);
+        lineGroup_->addButton(b, k);
+    }
+    // ComboBoxLineWidth
+    lineWidth_ = new QComboBox(aidBox_);
+    lineWidth_->setObjectName(QStringLiteral("ComboBoxLineWidth"));
+    lineWidth_->setGeometry(106, 94, 96, 22);
+    for (int k = 1; k <= 5; ++k) lineWidth_->addItem(QString::number(k));
+    // EditRotation with UpDownRotation
+    auto* rotLabel = new QLabel(QString::fromUtf8("旋轉"), aidBox_);
+    rotLabel->setGeometry(6, 122, 34, 22);
+    rotation_ = new QLineEdit(aidBox_);
+    rotation_->setObjectName(QStringLiteral("EditRotation"));
+    rotation_->setGeometry(40, 122, 62, 22);
+    auto* rotUp = new QToolButton(aidBox_);
+    rotUp->setObjectName(QStringLiteral("UpDownRotationUp"));
+    rotUp->setArrowType(Qt::UpArrow);
+    rotUp->setGeometry(104, 122, 18, 11);
+    auto* rotDown = new QToolButton(aidBox_);
+    rotDown->setObjectName(QStringLiteral("UpDownRotationDown"));
+    rotDown->setArrowType(Qt::DownArrow);
+    rotDown->setGeometry(104, 133, 18, 11);
+    // UpDownShapSize
+    auto* sizeLabel = new QLabel(QString::fromUtf8("大小"), aidBox_);
+    sizeLabel->setGeometry(128, 122, 34, 22);
+    auto* sizeUp = new QToolButton(aidBox_);
+    sizeUp->setObjectName(QStringLiteral("UpDownShapSizeUp"));
+    sizeUp->setArrowType(Qt::UpArrow);
+    sizeUp->setGeometry(162, 122, 18, 11);
+    auto* sizeDown = new QToolButton(aidBox_);
+    sizeDown->setObjectName(QStringLiteral("UpDownShapSizeDown"));
+    sizeDown->setArrowType(Qt::DownArrow);
+    sizeDown->setGeometry(162, 133, 18, 11);
+    // Rectangle buttons
+    const char* rectNames[] = {"BitBtnRXUp", "BitBtnRXDown", "BitBtnRYUp", "BitBtnRYDown", "BitBtnX_Y"};
+    const char* rectCaps[] = {"X+", "X-", "Y+", "Y-", "X↔Y"};
+    for (int k = 0; k < 5; ++k) {
+        auto* b = new QPushButton(QString::fromUtf8(rectCaps[k]), aidBox_);
+        b->setObjectName(QString::fromLatin1(rectNames[k]));
+        b->setGeometry(6 + 40 * k, 150, 38, 22);
+        rectButtons_.push_back(b);
+    }
+    // The size bars: ProgressBar (vertical) and ProgressBarX.
+    bar_ = new QProgressBar(aidBox_);
+    bar_->setObjectName(QStringLiteral("ProgressBar"));
+    bar_->setOrientation(Qt::Vertical);
+    bar_->setRange(0, 280);
+    bar_->setTextVisible(false);
+    bar_->setGeometry(210, 16, 18, 156);
+    bar_->installEventFilter(this);
+    barX_ = new QProgressBar(aidBox_);
+    barX_->setObjectName(QStringLiteral("ProgressBarX"));
+    barX_->setOrientation(Qt::Vertical);
+    barX_->setRange(0, 370);
+    barX_->setTextVisible(false);
+    barX_->setGeometry(234, 16, 18, 156);
+    barX_->installEventFilter(this);
+    // Colour panels and PanelColorNow.
+    const char* colours[] = {"PanelWhite", "PanelBlack", "PanelRed",  "PanelBlue",  "PanelPurple", "PanelGreen",
+                             "PanelOlive", "PanelMaroon", "PanelNavy", "PanelTeal", "PanelGray",   "PanelSilver",
+                             "PanelLime",  "PanelYellow", "PanelFuchsia", "PanelAqua"};
+    for (int k = 0; k < 16; ++k) {
+        auto* f = new QFrame(aidBox_);
+        f->setObjectName(QString::fromLatin1(colours[k]));
+        f->setFrameShape(QFrame::Box);
+        f->setGeometry(6 + 18 * (k % 8), 180 + 18 * (k / 8), 16, 16);
+        const Color c = paletteColour(colours[k]);
+        f->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
+        f->installEventFilter(this);
+    }
+    colourNow_ = new QFrame(aidBox_);
+    colourNow_->setObjectName(QStringLiteral("PanelColorNow"));
+    colourNow_->setFrameShape(QFrame::Box);
+    colourNow_->setFocusPolicy(Qt::StrongFocus);
+    colourNow_->setGeometry(156, 180, 34, 34);
+    auto* multi = new QCheckBox(QString::fromUtf8("使用多重輔助框"), aidBox_);
+    multi->setObjectName(QStringLiteral("cbUseMultiShap"));
+    multi->setGeometry(6, 220, 190, 22);
+    // ButtonStart
+    buttonStart_ = new QPushButton(QString::fromUtf8("取圖量測"), tab);
+    buttonStart_->setObjectName(QStringLiteral("ButtonStart"));
+    buttonStart_->setGeometry(712, 452, 120, 28);
+
+    connect(shapeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+        aid_.shape = static_cast<AidShape>(id);
+        for (auto* b : rectButtons_) b->setEnabled(aid_.shape == AidShape::Rectangle);
+        refreshView();
+    });
+    connect(lineGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+        aid_.lineType = static_cast<LineType>(id);
+        refreshView();
+    });
+    connect(lineWidth_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        aid_.penWidth = i + 1;
+        refreshView();
+    });
+    connect(rotation_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        aid_.editRotation(t.toStdString());
+        if (QString::fromStdString(aid_.rotationText) != t) rotation_->setText(QString::fromStdString(aid_.rotationText));
+        refreshView();
+    });
+    auto stepRot = [this](bool up) {
+        aid_.stepRotation(up);
+        rotation_->setText(QString::fromStdString(aid_.rotationText));
+        refreshView();
+    };
+    connect(rotUp, &QToolButton::clicked, this, [stepRot] { stepRot(true); });
+    connect(rotDown, &QToolButton::clicked, this, [stepRot] { stepRot(false); });
+    auto stepSize = [this](bool up) {
+        aid_.stepShapeSize(up);
+        refreshView();
+        QApplication::processEvents();
+        colourNow_->setFocus();
+    };
+    connect(sizeUp, &QToolButton::clicked, this, [stepSize] { stepSize(true); });
+    connect(sizeDown, &QToolButton::clicked, this, [stepSize] { stepSize(false); });
+    connect(rectButtons_[0], &QPushButton::clicked, this, [this] { if (aid_.stepRectEx(true)) refreshView(); });
+    connect(rectButtons_[1], &QPushButton::clicked, this, [this] { if (aid_.stepRectEx(false)) refreshView(); });
+    connect(rectButtons_[2], &QPushButton::clicked, this, [this] { if (aid_.stepRectEy(true)) refreshView(); });
+    connect(rectButtons_[3], &QPushButton::clicked, this, [this] { if (aid_.stepRectEy(false)) refreshView(); });
+    connect(rectButtons_[4], &QPushButton::clicked, this, [this] { if (aid_.swapRectSides()) refreshView(); });
+    connect(multi, &QCheckBox::toggled, this, [this](bool on) {
+        frames_.useMultiShap = on;
+        refreshView();
+    });
+    connect(buttonStart_, &QPushButton::clicked, this, [this] { buttonStartClick(true); });
+    showAidSettings();
+}
+
+void VideoPanel::showAidSettings() {
+    if (auto* b = shapeGroup_->button(static_cast<int>(aid_.shape))) b->setChecked(true);
+    if (auto* b = lineGroup_->button(static_cast<int>(aid_.lineType))) b->setChecked(true);
+    lineWidth_->setCurrentIndex(std::clamp(aid_.penWidth - 1, 0, 4));
+    rotation_->setText(QString::fromStdString(aid_.rotationText));
+    for (auto* b : rectButtons_) b->setEnabled(aid_.shape == AidShape::Rectangle);
+    const Color c = aid_.penColour;
+    colourNow_->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
+}
+
+bool VideoPanel::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove) return QObject::eventFilter(watched, event);
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (watched == bar_ || watched == barX_) {
+        if (!(me->buttons() & Qt::LeftButton)) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // The bars stand for the original's 280- and 370-pixel tall bars.
+        const int full = watched == bar_ ? 280 : 370;
+        const int y = static_cast<int>(me->position().y() * full / std::max(1, w->height()));
+        if (watched == bar_) aid_.dragProgressBar(std::max(y, 1));
+        else aid_.dragProgressBarX(std::max(y, 1));
+        refreshView();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        const std::string name = watched->objectName().toStdString();
+        if (name.rfind("Panel", 0) == 0) {
+            aid_.penColour = paletteColour(name);
+            showAidSettings();
+            refreshView();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void VideoPanel::buildMenu() {
+    QMenu* m = window_.ensureMenu(QStringLiteral("miPicture"), QString::fromUtf8("影像(&I)"), QStringLiteral("miSystem"));
+    connect(window_.addMenuItem(m, QStringLiteral("miOpenPict"), QString::fromUtf8("開啟圖檔...")), &QAction::triggered, this,
+            [this] { miOpenPictClick(); });
+    connect(window_.addMenuItem(m, QStringLiteral("miSavePict"), QString::fromUtf8("儲存圖檔...")), &QAction::triggered, this,
+            [this] { miSavePictClick(); });
+    QMenu* zoom = m->addMenu(QString::fromUtf8("圖檔縮放"));
+    zoom->setObjectName(QStringLiteral("miPictZoom"));
+    auto* group = new QActionGroup(this);
+    const char* names[] = {"X1_4", "X1_2", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8", "X9", "X10"};
+    const char* caps[] = {"X 1/4", "X 1/2", "X 1", "X 2", "X 3", "X 4", "X 5", "X 6", "X 7", "X 8", "X 9", "X 10"};
+    for (std::size_t k = 0; k < kZoomCodes.size(); ++k) {
+        QAction* a = window_.addMenuItem(zoom, QString::fromLatin1(names[k]), QString::fromLatin1(caps[k]));
+        a->setCheckable(true);
+        a->setData(kZoomCodes[k]);
+        a->setChecked(kZoomCodes[k] == 4);
+        group->addAction(a);
+        zoomItems_.push_back(a);
+        const int code = kZoomCodes[k];
+        connect(a, &QAction::triggered, this, [this, code] { zoomItemClick(code); });
+    }
+    m->addSeparator();
+    connect(window_.addMenuItem(m, QStringLiteral("miSetMultiShape"), QString::fromUtf8("設定多重輔助框...")),
+            &QAction::triggered, this, [this] { miSetMultiShapeClick(); });
+    connect(window_.addMenuItem(m, QStringLiteral("miAdjustColor"), QString::fromUtf8("調整影像色彩...")), &QAction::triggered,
+            this, [this] { miAdjustColorClick(); });
+}
+
+void VideoPanel::zoomItemClick(int code) {
+    if (!picture_.setZoom(code, grabber_.frame.width, grabber_.frame.height)) return;
+    for (auto* a : zoomItems_) a->setChecked(a->data().toInt() == code);
+    picturePage_->relayout();
+    refreshView();
+}
+
+void VideoPanel::miOpenPictClick() {
+    FileDialogRequest r;
+    r.title = "Open picture";
+    r.folder = window_.home().root().string();
+    r.filter = "Pictures (*.bmp *.BMP *.jpg *.JPG *.jpeg);;All files (*)";
+    const auto file = host().pickOpenFile(r);
+    if (!file) return;
+    window_.showPictureTab();
+    if (openPicture(*file, grabber_.frame, picture_, window_.display(), host(), loadWithQt)) {
+        for (auto* a : zoomItems_) a->setChecked(a->data().toInt() == 4);
+        picturePage_->relayout();
+        picturePage_->showMemo();
+    }
+    refreshView();
+}
+
+void VideoPanel::miSavePictClick() {
+    const bool bmp = host().askYesNo(kSavePictureQuestion);
+    FileDialogRequest r;
+    r.title = "Save picture";
+    r.folder = window_.home().root().string();
+    r.filter = bmp ? "Bitmap (*.bmp)" : "JPEG (*.jpg)";
+    r.defaultSuffix = bmp ? "bmp" : "jpg";
+    const auto file = host().pickSaveFile(r);
+    if (!file) return;
+    const Image24 shown = picturePage_->shownPicture();
+    savePicture(*file, shown, !bmp, picture_, window_.display(), host(), saveJpegWithQt);
+}
+
+void VideoPanel::miSetMultiShapeClick() {
+    FormMultShap dialog(frames_, QString::fromStdString(window_.display().unitName()), &window_);
+    dialog.exec();
+    refreshView();
+}
+
+void VideoPanel::miAdjustColorClick() {
+    if (!camera_ || !camera_->showSourceDialog()) host().showMessage("Can't adjust the video color.");
+}
+
+void installVideoPanel(MainWindow& window) {
+    if (!VideoPanel::of(window)) new VideoPanel(window);
+}
+
+}  // namespace z9::ui

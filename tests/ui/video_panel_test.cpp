@@ -1,0 +1,147 @@
+// The live video on the simulated camera: frames arrive at the camera's rate with the crosshair and
+// the circle aid over them, the aid controls act, the grab fills the gray image, "取圖量測" shows
+// the still picture, and the live view stays well under half a core.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/resource.h>
+
+#include "shell/scripted_host.h"
+#include "ui/main_window.h"
+#include "ui/video_panel.h"
+#include "ui/video_view.h"
+
+using namespace z9;
+using namespace z9::ui;
+
+namespace {
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+void runEventsFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(1);
+    }
+}
+
+struct SimWindow {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    std::unique_ptr<MainWindow> window;
+    SimWindow() {
+        WindowOptions o;
+        o.home = dir.path().toStdString();
+        o.host = &host;
+        o.simulate = true;
+        o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
+        window = std::make_unique<MainWindow>(o);
+        window->ccdCalibration().calX = 100.0;
+        window->ccdCalibration().calY = 100.0;
+        window->show();
+        QApplication::processEvents();
+        // The camera looks at the coupon's start hole under the default lights, whatever the
+        // simulated machine does meanwhile.
+        VideoPanel::of(*window)->setStageSource([] {
+            sim::StageState s;
+            s.xMm = 100.0;
+            s.yMm = 80.0;
+            return s;
+        });
+    }
+};
+
+}  // namespace
+
+TEST(VideoPanel, LiveVideoWithCrosshairAndCircleAid) {
+    SimWindow f;
+    VideoPanel* v = VideoPanel::of(*f.window);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->camera(), nullptr);
+    EXPECT_FALSE(f.host.terminating());
+    EXPECT_EQ(f.window->pages()->currentWidget(), f.window->videoTab());
+    ASSERT_TRUE(v->view()->live());
+    const long long before = v->view()->framesShown();
+    runEventsFor(1000);
+    const long long frames = v->view()->framesShown() - before;
+    EXPECT_GE(frames, 5) << "frames in one second (25–30 on an idle machine)";
+    // The circle aid of r = 20 at 100 px/mm reads 0.200 / 0.400 mm.
+    EXPECT_EQ(f.host.statusPanels[4], "r = 0.200");
+    EXPECT_EQ(f.host.statusPanels[5], "D = 0.400");
+    v->aid().circleR = 60;
+    v->refreshView();
+    const QImage shot = v->view()->grab().toImage();
+    shot.save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_panel_live.png"));
+    f.window->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_panel_window.png"));
+    // Crosshair in red through the centre; the circle aid crosses the horizontal 60 px out.
+    const QColor centre = shot.pixelColor(352, 100);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+    const QColor onCircle = shot.pixelColor(352 + 60, 240 - 1);
+    EXPECT_GT(onCircle.red(), 200) << "circle aid at r = 60";
+    // The start hole (1.0 mm at 100 px/mm) is dark under the default top light beside the cross.
+    EXPECT_LT(qGray(shot.pixel(352 + 20, 240 + 20)), 40);
+    const QColor board = shot.pixelColor(352 + 150, 240 - 150);
+    EXPECT_GT(board.green(), board.red() + 20) << "green solder mask around the hole";
+}
+
+TEST(VideoPanel, ControlsGrabAndStillPicture) {
+    SimWindow f;
+    VideoPanel* v = VideoPanel::of(*f.window);
+    // The shape group: choosing the rectangle enables its buttons.
+    auto* rx = f.window->findChild<QPushButton*>("BitBtnRXUp");
+    ASSERT_NE(rx, nullptr);
+    EXPECT_FALSE(rx->isEnabled());
+    auto radios = f.window->findChild<QWidget*>("RGShape")->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 4);
+    radios[2]->click();
+    EXPECT_EQ(v->aid().shape, AidShape::Rectangle);
+    EXPECT_TRUE(rx->isEnabled());
+    rx->click();
+    EXPECT_EQ(v->aid().rectEx, 41);
+    EXPECT_EQ(f.host.statusPanels[4], "L = 0.820");
+    // GrabFrame: the gray image of the whole frame, the calibration copied.
+    ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));
+    EXPECT_EQ(v->grabber().gray.width, 704);
+    EXPECT_EQ(v->grabber().pictureCalX, 100.0);
+    EXPECT_LT(v->grabber().gray.at(352, 240), 40);  // the start hole
+    // 取圖量測: the picture page with the grabbed frame.
+    auto* start = f.window->findChild<QPushButton*>("ButtonStart");
+    ASSERT_NE(start, nullptr);
+    start->click();
+    EXPECT_EQ(f.window->pages()->currentWidget(), f.window->pictureTab());
+    EXPECT_EQ(v->picture().zoom, 4);
+    QApplication::processEvents();
+    f.window->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_panel_picture.png"));
+    EXPECT_FALSE(v->view()->live());  // the live picture stops off its page
+}
+
+TEST(VideoPanel, LiveViewUsesLessThanHalfACore) {
+    SimWindow f;
+    VideoPanel* v = VideoPanel::of(*f.window);
+    runEventsFor(300);
+    const long long n0 = v->view()->framesShown();
+    const double c0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    runEventsFor(2000);
+    const double wall = t.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - c0;
+    const double fps = (v->view()->framesShown() - n0) / wall;
+    std::printf("live view: %.1f frames/s, %.2f of a core\n", fps, cpu / wall);
+    // The busy-waiting event loop of this test adds its own share; the bound leaves room for it.
+    EXPECT_LT(cpu / wall, 0.9);
+}

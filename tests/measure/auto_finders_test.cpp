@@ -234,3 +234,27 @@ TEST(StripeTraces, MarkCentreEdgeRules) {
     EXPECT_DOUBLE_EQ(c, (341.0 + 360.0) / 2);
     EXPECT_FALSE(markCentreFromEdges(a, b, 2, 2, c));  // a single row
 }
+
+TEST(AutoCircle, AspectPairMakesNonSquarePixelsRound) {
+    // 200 px/mm across, 180 px/mm down: a round hole is an ellipse in the frame.
+    const sim::Scene scene = sim::parseScene(
+        R"({"machine":{"type":4,"start_mm":[100,80,0]},"camera":{"px_per_mm":[200,180],"blur_px":1.0,"noise":2.0,"seed":1},)"
+        R"("features":[{"type":"hole","x":100.01,"y":79.99,"d":0.8}]})",
+        "aspect");
+    sim::StageView view;
+    view.xMm = 100;
+    view.yMm = 80;
+    const GrayImage g = testframe::toGray(sim::renderFrame(scene, view, 3));
+    const auto truth = sim::truthInView(scene, view);
+    CircleSearch s = searchFor(g);
+    const double upx = 1000.0 / 200, upy = 1000.0 / 180, mean = std::sqrt(upx * upy);
+    s.kx = mean / upx;
+    s.ky = mean / upy;
+    s.ratio = 200.0 / 180.0;
+    CircleFound f;
+    std::string why;
+    ASSERT_TRUE(findCircle(g, CircleType::True, 352, 240, s, f, &why)) << why;
+    EXPECT_NEAR(f.x, truth[0].cx, 0.05);
+    EXPECT_NEAR(f.y, truth[0].cy, 0.05);
+    EXPECT_NEAR(f.r, 0.4 * std::sqrt(200.0 * 180.0), 0.05);
+}

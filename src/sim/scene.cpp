@@ -393,7 +393,8 @@ Scene parseScene(std::string_view text, const std::string& source) {
 
 Scene loadScene(const std::filesystem::path& path) {
     std::string text, err;
-    if (!readFileLimited(path, text, 64u << 20, &err)) throw SceneError(path.string() + ": " + err);
+    if (!readFileLimited(path, text, 64u << 20, &err))
+        throw SceneError(err.find(path.string()) != std::string::npos ? err : path.string() + ": " + err);
     return parseScene(text, path.string());
 }
 

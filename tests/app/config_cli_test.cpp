@@ -57,6 +57,15 @@ TEST(ConfigCli, ShowPrintsWhatTheWriterWouldWrite) {
     expected.comDevices[2] = "/dev/ttyUSB1";
     EXPECT_EQ(r.out, z9::formatSystemConfig(expected));
 
+    // A scrambled code put into the file becomes the default code.
+    CliResult p = cli("config passcode Abc12345");
+    ASSERT_EQ(p.code, 0);
+    std::ofstream(home.path / "ZETA900.SYS") << "Pass_Default: " << p.out;
+    z9::SystemConfig c;
+    ASSERT_TRUE(z9::readSystemConfig(home.path / "ZETA900.SYS", c, nullptr));
+    EXPECT_EQ(c.passDefaultCode, "Abc12345");
+    EXPECT_EQ(cli("config passcode abc").code, 1);
+
     EXPECT_EQ(cli("config").code, 2);
     EXPECT_EQ(cli("config show --bogus").code, 2);
 }

@@ -7,6 +7,7 @@
 
 #include "command_registry.h"
 #include "shell/home_folder.h"
+#include "shell/pass_code.h"
 #include "shell/system_config.h"
 
 namespace {
@@ -17,10 +18,22 @@ int runConfig(int argc, char** argv) {
     app.require_subcommand(1);
     auto* show = app.add_subcommand("show", "print the configuration as it would be written back");
     show->add_option("--home", home, "home folder (default $ZETA900_HOME or ~/.local/share/zeta900)");
+    std::string code;
+    auto* pass = app.add_subcommand("passcode", "print the scrambled form of a pass code for the "
+                                                "Pass_Default: / Pass_Master: lines of ZETA900.SYS");
+    pass->add_option("CODE", code, "eight digits or letters")->required();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? z9::app::kExitOk : z9::app::kExitUsage;
+    }
+    if (pass->parsed()) {
+        if (!z9::isValidPassCode(code)) {
+            std::fprintf(stderr, "config passcode: a pass code is eight digits or letters\n");
+            return z9::app::kExitRefused;
+        }
+        std::printf("%s\n", z9::scramblePassCode(code).c_str());
+        return z9::app::kExitOk;
     }
     const z9::HomeFolder folder = z9::HomeFolder::resolve(home);
     const auto path = folder.file(z9::kConfigFileName);
@@ -32,6 +45,6 @@ int runConfig(int argc, char** argv) {
     return z9::app::kExitOk;
 }
 
-const z9::app::Registrar reg{{"config", "show the system configuration (config show [--home DIR])", runConfig}};
+const z9::app::Registrar reg{{"config", "show the system configuration (config show [--home DIR]; config passcode CODE)", runConfig}};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "measure/measure_start_table.h"
+#include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/video_message_panel.h"
 #include "ui/video_panel.h"
@@ -111,6 +112,16 @@ void fromAidState(const measure::AidState& s, AidSettings& a) {
 }  // namespace
 
 void MeasureMenu::bindWindowParts() {
+    if (!linkBound_) {
+        if (LinkPanel* link = LinkPanel::of(window_)) {
+            linkBound_ = true;
+            bindMachine(link->coords(), &link->link());
+            session_->machine.hooks.lights = [link] {
+                const LightState& l = link->link().lights;
+                return measure::LightLevels{l.top, l.sections, l.inner, l.bottom};
+            };
+        }
+    }
     if (videoBound_) return;
     VideoPanel* video = VideoPanel::of(window_);
     if (!video) return;
@@ -199,10 +210,13 @@ bool MeasureMenu::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (p.isOpen())
+        if (p.isOpen()) {
             p.ok();
-        else
+        } else {
+            bindWindowParts();
+            refreshCamera();
             p.restartCurrentKind();
+        }
         return true;
     case Qt::Key_Escape:
         if (!p.isOpen()) return false;

@@ -67,6 +67,7 @@ private:
     std::unique_ptr<measure::MeasureSession> session_;
     std::shared_ptr<measure::VisionState> vision_;
     bool videoBound_ = false;
+    bool linkBound_ = false;
     VideoMessagePanel* panel_ = nullptr;
 };
 

@@ -135,7 +135,8 @@ TEST(VersionInfo, ReadsTheRecordOfALanguagePack) {
     EXPECT_FALSE(GetDLLInfo(dir / "absent.txt", "FileDescription", v));
     {
         std::ofstream f(dir / "binary.dll", std::ios::binary);
-        f << std::string("MZ\0\0@FileDescription\tMulti-Language\n", 38);
+        static const char kBinary[] = "MZ\0\0@FileDescription\tMulti-Language\n";
+        f << std::string(kBinary, sizeof kBinary - 1);
     }
     EXPECT_FALSE(GetDLLInfo(dir / "binary.dll", "FileDescription", v));
     std::filesystem::remove_all(dir);

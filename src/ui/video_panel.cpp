@@ -37,6 +37,7 @@
 #include "video/bmp.h"
 #include "video/capture_start.h"
 #include "video/overlay.h"
+#include "video/picture_camera.h"
 #include "video/v4l2_camera.h"
 
 namespace z9::ui {
@@ -216,6 +217,14 @@ bool VideoPanel::connectCamera() {
         });
         simCamera_ = cam.get();
         camera_ = std::move(cam);
+    } else if (const char* folder = std::getenv("ZETA900_PICTURE_CAMERA"); folder && *folder) {
+        // Replaying real frames: the pictures of a folder stand in for the capture driver.
+        std::vector<CameraDriver> drivers(1);
+        drivers[0].description = std::string("Picture files: ") + folder;
+        const std::string dir = folder;
+        drivers[0].open = [dir]() { return std::make_unique<PictureCamera>(dir, loadWithQt); };
+        camera_ = connectCaptureDriver(drivers, "Picture files", host());
+        if (!camera_) return false;
     } else {
         camera_ = connectCaptureDriver(listV4l2Drivers(), captureSearchText(window_.home().root() / "ZETA900.SYS"), host());
         if (!camera_) return false;

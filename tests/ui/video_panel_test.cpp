@@ -14,6 +14,8 @@
 #include <sys/resource.h>
 
 #include "shell/scripted_host.h"
+#include "shell/texts.h"
+#include "video/bmp.h"
 #include "ui/main_window.h"
 #include "ui/video_panel.h"
 #include "ui/video_view.h"
@@ -144,4 +146,45 @@ TEST(VideoPanel, LiveViewUsesLessThanHalfACore) {
     std::printf("live view: %.1f frames/s, %.2f of a core\n", fps, cpu / wall);
     // The busy-waiting event loop of this test adds its own share; the bound leaves room for it.
     EXPECT_LT(cpu / wall, 0.9);
+}
+
+TEST(VideoPanel, PictureFolderStandsInForTheCaptureDriver) {
+    QTemporaryDir frames;
+    Image24 a(704, 480);
+    std::fill(a.bgr.begin(), a.bgr.end(), 200);
+    ASSERT_TRUE(writeBmp24(frames.filePath("frame1.bmp").toStdString(), a));
+    QImage png(704, 480, QImage::Format_RGB888);
+    png.fill(QColor(10, 10, 10));
+    ASSERT_TRUE(png.save(frames.filePath("frame2.png")));
+    qputenv("ZETA900_PICTURE_CAMERA", frames.path().toLocal8Bit());
+    QTemporaryDir dir;
+    ScriptedHost host;
+    WindowOptions o;
+    o.home = dir.path().toStdString();
+    o.host = &host;
+    MainWindow window(o);
+    qunsetenv("ZETA900_PICTURE_CAMERA");
+    VideoPanel* v = VideoPanel::of(window);
+    ASSERT_NE(v->camera(), nullptr);
+    EXPECT_FALSE(host.terminating());
+    EXPECT_EQ(v->camera()->description().rfind("Picture files: ", 0), 0u);
+    // The first grab ran at the first show (frame 1); the next one is the PNG.
+    ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));
+    EXPECT_EQ(v->grabber().gray.at(5, 5), 10);
+    ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));
+    EXPECT_EQ(v->grabber().gray.at(5, 5), 200);
+}
+
+TEST(VideoPanel, NoCaptureDriverEndsTheProgramWith6003) {
+    qputenv("ZETA900_CAPTURE_DRIVER", "NO SUCH CAMERA 1234");
+    QTemporaryDir dir;
+    ScriptedHost host;
+    WindowOptions o;
+    o.home = dir.path().toStdString();
+    o.host = &host;
+    MainWindow window(o);
+    qunsetenv("ZETA900_CAPTURE_DRIVER");
+    EXPECT_TRUE(host.terminating());
+    EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), text(6003)), host.messages.end());
+    EXPECT_EQ(VideoPanel::of(window)->camera(), nullptr);
 }

@@ -229,9 +229,10 @@ void LinkPanel::addSteps() {
     life.formCreate.add(create_step::ControllerHandshake, "controller handshake", [this] {
         if (!gLinkEnabled) return StepResult::Continue;
         if (!link_->openControllerChannel()) {
+            // The program never runs without its controller: the caller sees the terminating flag
+            // after the window was created and ends.
             window_.host().showMessage(text(6000));
             window_.host().setTerminating();
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         }
         return StepResult::Continue;
     });

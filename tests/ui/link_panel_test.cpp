@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "shell/scripted_host.h"
+#include "shell/system_config.h"
 #include "shell/texts.h"
 #include "sim/simulated_machine.h"
 #include "ui/link_panel.h"
@@ -23,13 +25,15 @@ struct TwinWindow {
     QTemporaryDir dir;
     ScriptedHost host;
     std::unique_ptr<MainWindow> window;
-    TwinWindow() {
+    // `config`: written as ZETA900.SYS before the window starts.
+    explicit TwinWindow(const SystemConfig* config = nullptr, bool simulate = true) {
+        if (config) writeSystemConfig(std::filesystem::path(dir.path().toStdString()) / "ZETA900.SYS", *config, nullptr);
         setMachineLinkEnabled(true);
         host.answers = {false};  // no homing at the first paint: the stage stays on the coupon
         WindowOptions o;
         o.home = dir.path().toStdString();
         o.host = &host;
-        o.simulate = true;
+        o.simulate = simulate;
         o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
         window = std::make_unique<MainWindow>(o);
     }
@@ -97,6 +101,51 @@ TEST(LinkPanel, StartsOnTheTwinAndMovesWithTheStoredPositions) {
 
     QWidget* tab = w.videoTab();
     tab->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/link_panel_test.png"));
+}
+
+TEST(LinkPanel, LightControlsDriveTheTwinsLights) {
+    SystemConfig cfg;
+    cfg.machineType = 4;
+    cfg.topLight = 120;
+    cfg.sectionLight = 0;
+    cfg.bottomLight = 90;
+    TwinWindow t(&cfg);
+    MainWindow& w = *t.window;
+    LinkPanel* p = LinkPanel::of(w);
+    ASSERT_TRUE(p->link().state.connected);
+    auto snap = [&] { return p->machine()->model().snapshot(); };
+    // Every fitted light starts switched off.
+    EXPECT_EQ(snap().topLight, 0);
+    EXPECT_EQ(snap().sections, 0);
+    EXPECT_EQ(snap().bottomLight, 0);
+    w.show();
+    QApplication::processEvents();
+
+    QTest::mouseClick(w.findChild<QPushButton*>("cbt3"), Qt::LeftButton);
+    EXPECT_EQ(snap().sections, 4);
+    EXPECT_TRUE(w.findChild<QPushButton*>("cbt3")->styleSheet().contains("#ff0000"));
+    QTest::mouseClick(w.findChild<QPushButton*>("btDownLightFull"), Qt::LeftButton);
+    EXPECT_EQ(snap().bottomLight, 255);
+    auto* bar = w.findChild<QProgressBar*>("pbLight");
+    ASSERT_TRUE(bar->isVisible());
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(4, 0));
+    EXPECT_EQ(snap().topLight, 255);
+    EXPECT_EQ(bar->value(), 255);
+    EXPECT_EQ(w.config().topLight, 255);  // the key holds the level last sent
+    w.videoTab()->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/link_panel_lights.png"));
+}
+
+TEST(LinkPanel, NoControllerEndsTheStartWithText6000) {
+    SystemConfig cfg;
+    cfg.machineType = 4;
+    cfg.comDevices = {{1, "/dev/z9-no-controller"}, {2, "/dev/z9-no-light-controller"}};
+    TwinWindow t(&cfg, false);
+    EXPECT_TRUE(t.window->terminating());
+    const auto& m = t.host.messages;
+    EXPECT_NE(std::find(m.begin(), m.end(), "INVALID HANDLE COM2 VALUE!"), m.end());
+    EXPECT_NE(std::find(m.begin(), m.end(), text(6000)), m.end());
+    EXPECT_EQ(t.window->panel(6), "INVALID HANDLE VALUE");
+    EXPECT_FALSE(LinkPanel::of(*t.window)->clockTimer()->isActive());
 }
 
 TEST(LinkPanel, WindowsWithoutTheLinkRunNoLinkSteps) {

@@ -14,6 +14,22 @@ void copyDriverFrame(const std::vector<std::uint8_t>& bottomUp, Image24& bitmap)
         std::memcpy(bitmap.row(r), bottomUp.data() + static_cast<std::size_t>(rows - 1 - r) * rowBytes, rowBytes);
 }
 
+namespace {
+
+// One row of pixels B, G, R to gray. (2R + 4G + B) / 7 exactly: s ≤ 1785, and (s · 9363) >> 16
+// equals s / 7 in that range. On x86-64 the loop is also built for AVX2 and chosen at run time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+void grayRow(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, int n) {
+    for (int c = 0; c < n; ++c) {
+        const unsigned s = 2u * src[3 * c + 2] + 4u * src[3 * c + 1] + src[3 * c];
+        dst[c] = static_cast<std::uint8_t>((s * 9363u) >> 16);
+    }
+}
+
+}  // namespace
+
 void grayOfRegion(const Image24& bitmap, int firstColumn, int firstRow, int height, int width, GrayImage& gray) {
     height = std::max(height, 0);
     width = std::max(width, 0);
@@ -31,12 +47,7 @@ void grayOfRegion(const Image24& bitmap, int firstColumn, int firstRow, int heig
         const std::uint8_t* src = bitmap.row(r) + 3 * static_cast<std::size_t>(c0);
         std::uint8_t* dst = gray.pixels.data() + static_cast<std::size_t>(r - firstRow) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(c0 - firstColumn);
-        const int n2 = c1 - c0;
-        for (int c = 0; c < n2; ++c) {
-            // (2R + 4G + B) / 7 exactly: s ≤ 1785, and (s · 9363) >> 16 equals s / 7 in that range.
-            const unsigned s = 2u * src[3 * c + 2] + 4u * src[3 * c + 1] + src[3 * c];
-            dst[c] = static_cast<std::uint8_t>((s * 9363u) >> 16);
-        }
+        grayRow(src, dst, c1 - c0);
     }
 }
 

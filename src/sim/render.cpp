@@ -317,17 +317,12 @@ bool boardRegion(const Scene& scene, const Mapper& m, ConvexPolygon& board) {
     return any;
 }
 
-// out[x] += k·in[x] for x < n (n a multiple of 4), four floats at a time.
-using Float4 = float __attribute__((vector_size(16)));
-inline void addScaled(float* out, const float* in, float k, int n) {
-    const Float4 kv = {k, k, k, k};
-    for (int x = 0; x + 4 <= n; x += 4) {
-        Float4 a, b;
-        std::memcpy(&a, out + x, sizeof a);
-        std::memcpy(&b, in + x, sizeof b);
-        a += kv * b;
-        std::memcpy(out + x, &a, sizeof a);
-    }
+// out[x] += k·in[x] for x < n. Vectorised; on x86-64 also built for AVX2 and chosen at run time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+void addScaled(float* __restrict out, const float* __restrict in, float k, int n) {
+    for (int x = 0; x < n; ++x) out[x] += k * in[x];
 }
 static_assert(W % 4 == 0, "rows are processed four pixels at a time");
 
@@ -482,9 +477,12 @@ Image24 renderFrame(const Scene& scene, const StageView& view, std::uint64_t see
     Image24 img(W, H);
     const std::size_t n = static_cast<std::size_t>(W) * H;
     std::uint8_t* out = img.bgr.data();
+    // Round to the nearest level and clamp; for values below −0.5 the truncation gives 0 or less,
+    // which the clamp makes 0 as a floor would (and it avoids a library call per sample).
     auto quant = [](float v) -> std::uint8_t {
-        const float q = std::floor(v + 0.5f);
-        return static_cast<std::uint8_t>(q <= 0.0f ? 0.0f : (q >= 255.0f ? 255.0f : q));
+        const float c = v < -1.0f ? -1.0f : (v > 256.0f ? 256.0f : v);
+        const int q = static_cast<int>(c + 0.5f);
+        return static_cast<std::uint8_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
     };
     if (noise > 0) {
         NoiseSource rng(seed);

@@ -140,10 +140,11 @@ void MeasureMenu::bindWindowParts() {
     if (VideoView* view = video->view()) {
         // the found element is drawn over the overlay while the measurement is open
         auto overlay = view->drawOverlay;
+        // (drawn first: the overlay may let events run and end the painter's turn)
         view->drawOverlay = [this, overlay](Canvas& canvas) {
-            if (overlay) overlay(canvas);
             const auto& marks = session_->detector.marks;
             if (!marks.empty()) measure::drawFoundMarks(canvas, marks, camera_.kx, camera_.ky);
+            if (overlay) overlay(canvas);
         };
     }
     if (!video->grabber().afterGrab) {
@@ -212,16 +213,16 @@ bool MeasureMenu::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Enter:
         if (p.isOpen()) {
             p.ok();
-        } else {
-            bindWindowParts();
-            refreshCamera();
-            p.restartCurrentKind();
+            return true;
         }
-        return true;
+        // a relation kind or the centre of gravity is the edit commands' to repeat
+        bindWindowParts();
+        refreshCamera();
+        return p.restartCurrentKind();
     case Qt::Key_Escape:
-        if (!p.isOpen()) return false;
-        p.cancel();
-        return true;
+        // also the stop request of long procedures: the key goes on to the others
+        if (p.isOpen()) p.cancel();
+        return false;
     case Qt::Key_Space:
         if (!p.isOpen()) return false;
         p.retry();
@@ -248,6 +249,10 @@ bool MeasureMenu::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != &window_ || !window_.isActiveWindow()) return false;
     if (focusTakesText()) return false;
+    // no key acts while the controller is busy or the CCD calibration panel is shown
+    if (LinkPanel* link = LinkPanel::of(window_); link && link->link().state.anyControllerBusy()) return false;
+    if (auto* cal = window_.findChild<QWidget*>(QStringLiteral("PanelCCDCalibration2")); cal && cal->isVisible())
+        return false;
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     return handleKey(k->key(), k->modifiers());

@@ -100,7 +100,7 @@ TEST(MeasureMenu, KeysDriveTheProcedureOnTheVideoTabOnly) {
     EXPECT_TRUE(f.menu->handleKey(Qt::Key_Return, Qt::NoModifier));
     EXPECT_TRUE(f.menu->procedure().isOpen());
     EXPECT_EQ(f.menu->procedure().kind(), 113);
-    EXPECT_TRUE(f.menu->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(f.menu->handleKey(Qt::Key_Escape, Qt::NoModifier));  // passed on as the stop request
     EXPECT_FALSE(f.menu->procedure().isOpen());
 
     const int r = f.menu->session().machine.aid().r;

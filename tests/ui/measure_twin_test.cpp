@@ -14,6 +14,7 @@
 #include "shell/scripted_host.h"
 #include "sim/render.h"
 #include "sim/scene.h"
+#include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/measure_menu.h"
 #include "video/frame_grab.h"
@@ -152,6 +153,49 @@ TEST(MeasureTwin, OperatorMeasuresTheCouponAndFindsTheRecordsInTheGrid) {
         EXPECT_EQ(back.at(i).kind, t.window->list().at(i).kind);
         EXPECT_NEAR(back.at(i).value1, t.window->list().at(i).value1, 0.01);
     }
+}
+
+}  // namespace
+}  // namespace z9::ui
+
+namespace z9::ui {
+namespace {
+
+TEST(MeasureTwin, SimulatedWindowFindsTheHoleUnderTheCameraAndDrawsIt) {
+    // the whole machine: simulated controller over its ptys, simulated camera, position timer
+    setMachineLinkEnabled(true);
+    struct Off {
+        ~Off() { setMachineLinkEnabled(false); }
+    } off;
+    QTemporaryDir dir;
+    ScriptedHost host;
+    WindowOptions o;
+    o.home = dir.path().toStdString();
+    o.host = &host;
+    o.simulate = true;
+    o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
+    MainWindow window(o);
+    window.ccdCalibration().calX = 100.0;  // the demo scene's camera
+    window.ccdCalibration().calY = 100.0;
+    window.show();
+    QApplication::processEvents();
+    // the stage stands at the scene's start position (100, 80): drill 1.00 under the camera
+    ASSERT_NE(LinkPanel::of(window), nullptr);
+    ASSERT_TRUE(LinkPanel::of(window)->link().readPosition());
+    EXPECT_NEAR(LinkPanel::of(window)->coords().workX, 100000.0, 1.0);
+    window.action("miACircleCD")->trigger();
+    QApplication::processEvents();
+    auto* panel = window.findChild<QWidget*>("PanelVideoMessage");
+    ASSERT_TRUE(panel->isVisible()) << (host.messages.empty() ? "" : host.messages.back());
+    EXPECT_NE(window.findChild<QLabel*>("lbVideoM1")->text().indexOf("D = 1.00"), -1)
+        << window.findChild<QLabel*>("lbVideoM1")->text().toStdString();
+    EXPECT_FALSE(MeasureMenu::of(window)->session().detector.marks.empty());
+    if (const char* out = std::getenv("Z9_SCREENSHOT_DIR")) window.grab().save(QString::fromUtf8(out) + "/sim_circle.png");
+    QTest::mouseClick(window.findChild<QPushButton*>("btVedioMOK"), Qt::LeftButton);
+    ASSERT_EQ(window.list().count(), 1);
+    EXPECT_NEAR(window.list().at(0).value1, 1000.0, 2.0);
+    EXPECT_NEAR(window.list().at(0).x[0], 100000.0, 2.0);
+    EXPECT_NEAR(window.list().at(0).y[0], 80000.0, 2.0);
 }
 
 }  // namespace

@@ -47,11 +47,16 @@ struct MeasureRecord {
     void clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
     bool isEmpty() const { return kind == 0; }
 
-    std::string nameText() const { return std::string(name.data(), ::strnlen(name.data(), name.size())); }
-    std::string spareTextValue() const { return std::string(spareText.data(), ::strnlen(spareText.data(), spareText.size())); }
-    // Stores at most 19 (11) bytes, never splitting a UTF-8 or Big5 character; false when cut.
-    bool setName(std::string_view text) { return setText(name.data(), name.size(), text); }
-    bool setSpareText(std::string_view text) { return setText(spareText.data(), spareText.size(), text); }
+    // The name and the second text are held as the files hold them (Big5, the machine's code page),
+    // so a name of 19 bytes read from a file is kept whole. These read and write them as UTF-8.
+    std::string nameText() const;
+    std::string spareTextValue() const;
+    // Store at most 19 (11) Big5 bytes, never splitting a character; false when the text was cut.
+    bool setName(std::string_view utf8);
+    bool setSpareText(std::string_view utf8);
+    // The stored bytes as they are (Big5), up to the terminating zero.
+    std::string_view nameBytes() const { return {name.data(), ::strnlen(name.data(), name.size())}; }
+    std::string_view spareBytes() const { return {spareText.data(), ::strnlen(spareText.data(), spareText.size())}; }
 
     static MeasureRecord zero() {
         MeasureRecord r;
@@ -59,19 +64,6 @@ struct MeasureRecord {
         return r;
     }
 
-private:
-    static bool setText(char* dst, std::size_t size, std::string_view text) {
-        std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-        if (n < text.size()) {
-            // Do not leave half a multi-byte character at the end.
-            std::size_t cut = n;
-            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-            n = cut;
-        }
-        std::memset(dst, 0, size);
-        std::memcpy(dst, text.data(), n);
-        return n == text.size();
-    }
 };
 
 static_assert(std::is_trivially_copyable_v<MeasureRecord>);

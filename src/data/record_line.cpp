@@ -162,7 +162,12 @@ bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std:
         error = std::string(what) + " is neither Big5 nor UTF-8 text";
         return false;
     }
-    std::string t = cutUtf8(*utf8, maxBytes);
+    // Records hold the Big5 bytes; a UTF-8 file's text must still fit its field once converted.
+    const std::string t = utf8ToBig5(*utf8);
+    if (t.size() > maxBytes) {
+        error = std::string(what) + " is longer than " + std::to_string(maxBytes) + " characters";
+        return false;
+    }
     char* dst = name ? name->data() : spare->data();
     std::size_t size = name ? name->size() : spare->size();
     std::memset(dst, 0, size);
@@ -215,9 +220,9 @@ void appendRecordLine(std::string& out, const MeasureRecord& r) {
     appendDouble(out, r.value1);
     appendDouble(out, r.value2);
     appendDouble(out, r.value3);
-    out += utf8ToBig5(r.nameText());
+    out += r.nameBytes();
     out += "  ";
-    out += utf8ToBig5(r.spareTextValue());
+    out += r.spareBytes();
     out += '\n';
 }
 

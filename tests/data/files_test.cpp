@@ -99,6 +99,21 @@ TEST(DataFile, SavedReopenedAndSavedAgainIsByteIdenticalAndKeepsEveryField) {
     EXPECT_NE(first.find(utf8ToBig5("孔 A  B ") + "  s\n"), std::string::npos);
 }
 
+TEST(DataFile, NineCharacterBig5NamesSurviveOpenAndSave) {
+    MeasureList list;
+    MeasureRecord& r = list.nextSlot();
+    r = sample(1);
+    ASSERT_TRUE(r.setName("定位孔左上角第一排"));  // 18 bytes in Big5, 27 in UTF-8
+    list.appendRecord(nullptr);
+    const std::string first = dataFileText(list, 445.12);
+    MeasureList again;
+    DataFileInfo info = readDataFileText(first, again, LoadMode::Replace);
+    ASSERT_FALSE(info.error) << info.error->reason;
+    ASSERT_EQ(again.count(), 1);
+    EXPECT_EQ(again.at(0).nameText(), "定位孔左上角第一排");
+    EXPECT_EQ(dataFileText(again, 445.12), first);
+}
+
 TEST(DataFile, EveryRevisionReadsWithTheFieldsItCarries) {
     struct Case {
         const char* file;

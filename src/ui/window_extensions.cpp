@@ -1,5 +1,6 @@
 #include "ui/window_extensions.h"
 
+#include "ui/edit_commands.h"
 #include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/measure_menu.h"
@@ -15,6 +16,7 @@ void installWindowExtensions(MainWindow& window) {
     installVideoPanel(window);     // capture, live video, overlay, still picture
     installMeasureMenu(window);    // Measure menu, measuring panel, measuring keys
     installLinkPanel(window);      // light channel, handshake, main timer, light panel, Go buttons
+    installEditCommands(window);   // Edit menus, modify/range/copy connect dialogs, btchange, Delete key
 }
 
 }  // namespace z9::ui

@@ -1,0 +1,250 @@
+#include "ui/edit_commands.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "data/edit_ops.h"
+#include "data/kinds.h"
+#include "shell/texts.h"
+#include "ui/form_copy.h"
+#include "ui/form_modify.h"
+#include "ui/link_panel.h"
+#include "ui/main_window.h"
+#include "ui/measure_grid.h"
+#include "ui/measure_menu.h"
+
+namespace z9::ui {
+
+namespace {
+
+constexpr const char* kObjectName = "EditCommands";
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// The range operations of the Edit menu, in menu order; 0 is a separator.
+struct RangeItem {
+    const char* name;
+    const char* caption;
+    int op;
+};
+constexpr RangeItem kRangeItems[] = {
+    {"miCopy", "拷貝", rangeop::Copy},
+    {"miCopyConnect", "拷貝連板", -1},
+    {"miDelete", "刪除", rangeop::Delete},
+    {nullptr, nullptr, 0},
+    {"miOffsetData", "資料位移", rangeop::DataOffset},
+    {"miOffsetOrigin", "原點位移", rangeop::OriginOffset},
+    {"miRotation", "資料旋轉", rangeop::Rotation},
+    {"miMirrorTB", "上下鏡射", rangeop::MirrorTopBottom},
+    {"miMirrorLR", "左右鏡射", rangeop::MirrorLeftRight},
+    {"miExpansivity", "膨脹系數修正", rangeop::Expansion},
+    {nullptr, nullptr, 0},
+    {"miMultiOrigin", "Multi origin", rangeop::MultiOrigin},
+    {"miEditTol", "公差設定", rangeop::Tolerances},
+};
+
+// The relation commands of the menu "編輯量測": item, kind, caption (nullptr: the kind's name).
+struct RelationItem {
+    const char* name;
+    int kind;
+    const char* caption;
+};
+constexpr RelationItem kRelationItems[] = {
+    {"miETwoPoint", 211, "兩點距離"},  {"miETwoPointX", 212, "dX"},    {"miETwoPointY", 213, "dY"},
+    {"miEMaxDist2C", 214, nullptr},    {"miEMinDist2C", 215, nullptr}, {"miEDistPointToLine", 216, nullptr},
+    {"miEDist2Line", 217, nullptr},    {"miEMaxDistCtoL", 218, nullptr}, {"miEMinDistCtoL", 219, nullptr},
+    {"miEPoint2CCut", 220, nullptr},
+};
+
+// The menu caption of a kind: its name without the "(..)" the grid fills with record numbers.
+QString relationCaption(int kind) {
+    QString s = QString::fromStdString(kindName(kind));
+    if (s.endsWith(QStringLiteral("(..)"))) s.chop(4);
+    return s.trimmed();
+}
+
+bool focusTakesText() {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return false;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+        qobject_cast<QPlainTextEdit*>(w))
+        return true;
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable();
+    return false;
+}
+
+}  // namespace
+
+EditCommands::EditCommands(MainWindow& window) : QObject(&window), window_(window) {
+    setObjectName(QString::fromLatin1(kObjectName));
+    modify_ = new FormModify(window_, stopOnOutOfTolerance_);
+    copy_ = new FormCopy(window_);
+    connect_ = new FormCopyConnect(window_);
+    connect_->readStage = [this]() -> std::optional<FormCopyConnect::StagePosition> {
+        LinkPanel* link = LinkPanel::of(window_);
+        if (!link || !link->link().readPosition()) return std::nullopt;
+        return FormCopyConnect::StagePosition{link->coords().workX, link->coords().workY};
+    };
+    shiftWorkOrigin = [this](double dx, double dy) {
+        LinkPanel* link = LinkPanel::of(window_);
+        if (!link) return;
+        CoordinateModel& c = link->coords();
+        const XY m = c.rotateToMachine(dx, dy);
+        c.workOriginX += m.x;
+        c.workOriginY += m.y;
+    };
+
+    // The kind switch beside the full-height grid of the data tab.
+    change_ = new QPushButton(QStringLiteral("Change"), window_.dataTab());
+    change_->setObjectName(QStringLiteral("btchange"));
+    change_->setGeometry(714, 28, 60, 24);
+    change_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(change_, &QPushButton::clicked, this, [this] { btchangeClick(); });
+
+    buildMenus();
+    qApp->installEventFilter(this);
+}
+
+EditCommands* EditCommands::of(const MainWindow& window) {
+    return window.findChild<EditCommands*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+void EditCommands::buildMenus() {
+    QMenu* edit = window_.ensureMenu(QStringLiteral("miEdit"), u8("編輯(&E)"),
+                                     window_.menu(QStringLiteral("miMeasure")) ? QStringLiteral("miMeasure")
+                                                                                : QStringLiteral("miSystem"));
+    QAction* modify = window_.addMenuItem(edit, QStringLiteral("miModify"), u8("修改"));
+    modify->setShortcut(QKeySequence(Qt::Key_F5));
+    modify->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(modify, &QAction::triggered, this, [this] { miModifyClick(); });
+    edit->addSeparator();
+    for (const RangeItem& item : kRangeItems) {
+        if (!item.name) {
+            edit->addSeparator();
+            continue;
+        }
+        QAction* a = window_.addMenuItem(edit, QString::fromLatin1(item.name), u8(item.caption));
+        const int op = item.op;
+        if (op < 0)
+            QObject::connect(a, &QAction::triggered, this, [this] { miCopyConnectClick(); });
+        else
+            QObject::connect(a, &QAction::triggered, this, [this, op] { runRangeOperation(op); });
+    }
+
+    QMenu* editM = window_.ensureMenu(QStringLiteral("miEditM"), u8("編輯量測"), QStringLiteral("miSystem"));
+    QObject::connect(window_.addMenuItem(editM, QStringLiteral("miGravity"), u8("出力重心")), &QAction::triggered,
+                     this, [this] { startRelation(250); });
+    editM->addSeparator();
+    for (const RelationItem& item : kRelationItems) {
+        const QString caption = item.caption ? u8(item.caption) : relationCaption(item.kind);
+        QAction* a = window_.addMenuItem(editM, QString::fromLatin1(item.name), caption);
+        const int k = item.kind;
+        QObject::connect(a, &QAction::triggered, this, [this, k] { startRelation(k); });
+    }
+}
+
+int EditCommands::runDialog(QDialog* dialog) { return dialog->exec(); }
+
+void EditCommands::miModifyClick() {
+    window_.closeAllPanels();
+    const int row = window_.selectedRow();
+    if (!modify_->load(row)) return;
+    const bool accepted = runDialog(modify_) == QDialog::Accepted;
+    if (!accepted) {
+        // opening may have given the record its nominal value: show the row as it is now
+        window_.grid()->rowChanged(row);
+        return;
+    }
+    window_.showRecord(row - 1);
+    if (modify_->result().viewModeChanged) window_.setGridViewMode(modify_->typed().viewMode);
+}
+
+bool EditCommands::runRangeOperation(int op) {
+    window_.closeAllPanels();
+    copy_->prepare(op);
+    if (runDialog(copy_) != QDialog::Accepted) return false;
+    const RangeResult& r = copy_->result();
+    if (op == rangeop::OriginOffset && shiftWorkOrigin) shiftWorkOrigin(r.originDx, r.originDy);
+    if (r.refreshGrid) window_.refreshGrid();
+    return true;
+}
+
+bool EditCommands::startRelation(int kind) {
+    window_.list().currentKind = kind;
+    return runRangeOperation(kind == 250 ? rangeop::Gravity : kind);
+}
+
+std::optional<double> EditCommands::angleInput(double current) {
+    copy_->prepare(rangeop::AngleInput);
+    copy_->field(RangeField::Rotation)->setText(QString::number(current, 'g', 12));
+    if (runDialog(copy_) != QDialog::Accepted) return std::nullopt;
+    return copy_->result().angle;
+}
+
+void EditCommands::miCopyConnectClick() {
+    window_.closeAllPanels();
+    connect_->prepare();
+    if (runDialog(connect_) != QDialog::Accepted) return;
+    window_.refreshGrid();
+}
+
+void EditCommands::btchangeClick() {
+    const int row = window_.selectedRow();
+    const int position = row - 1;
+    if (position < 0 || position >= window_.list().count()) return;  // the empty last row
+    if (switchKind(window_.list(), position, window_.host())) window_.grid()->rowChanged(row);
+}
+
+bool EditCommands::deleteSelected() {
+    const int position = window_.selectedRow() - 1;
+    if (position < 0 || position >= window_.list().count()) return false;
+    if (!deleteRecordWithDependants(window_.list(), position, window_.host())) return false;
+    window_.refreshGrid();
+    return true;
+}
+
+bool EditCommands::keysBlocked() const {
+    if (LinkPanel* link = LinkPanel::of(window_); link && link->link().state.anyControllerBusy()) return true;
+    if (auto* cal = window_.findChild<QWidget*>(QStringLiteral("PanelCCDCalibration2")); cal && cal->isVisible())
+        return true;
+    return false;
+}
+
+bool EditCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    const int key = k->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((key != Qt::Key_Delete && !enter) ||
+        (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != &window_ || !window_.isActiveWindow()) return false;
+    if (window_.pages()->currentWidget() != window_.videoTab()) return false;
+    if (focusTakesText() || keysBlocked()) return false;
+    if (enter) {
+        // Enter repeats the last command: for a relation kind or the centre of gravity that is the
+        // range dialog (the measuring commands are the Measure menu's)
+        const int kind = window_.list().currentKind;
+        if (!rangeop::isRelation(kind) && kind != 250) return false;
+        if (MeasureMenu* m = MeasureMenu::of(window_); m && m->procedure().isOpen()) return false;
+        startRelation(kind);
+        return true;
+    }
+    deleteSelected();
+    return true;
+}
+
+void installEditCommands(MainWindow& window) {
+    if (!EditCommands::of(window)) new EditCommands(window);
+}
+
+}  // namespace z9::ui

@@ -40,6 +40,8 @@ FormCopy::FormCopy(MainWindow& window) : QDialog(&window), window_(window) {
     rotation_ = addField("EditRotation", lbRotation_, qs(text(4702)), 5);
     lbDegrees_ = new QLabel(qs(text(4703)), this);
     lbDegrees_->setObjectName(QStringLiteral("LabelDegrees"));
+    // room for the whole text: the CJK glyphs come from a fallback face the size hint underrates
+    lbDegrees_->setMinimumWidth(lbDegrees_->fontMetrics().horizontalAdvance(lbDegrees_->text()) + 16);
     grid->addWidget(lbDegrees_, 5, 2);
     copies_ = addField("EditCopyNum", lbCopies_, qs(text(4704)), 6);
     origin_ = addField("edMultiOrigin", lbOrigin_, qs(text(6117)), 7);

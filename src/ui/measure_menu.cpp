@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 
 #include "measure/measure_start_table.h"
 #include "ui/link_panel.h"
 #include "ui/main_window.h"
+#include "ui/measure_grid.h"
 #include "ui/video_message_panel.h"
 #include "ui/video_panel.h"
 #include "ui/video_view.h"
@@ -51,7 +53,11 @@ MeasureMenu::MeasureMenu(MainWindow& window) : QObject(&window), window_(window)
     s.procedure.changed = [this] { showPanelState(); };
 
     panel_ = new VideoMessagePanel(window_.videoTab());
-    panel_->okClicked = [this] { procedure().ok(); };
+    panel_->okClicked = [this] {
+        procedure().ok();
+        // the grid takes the focus after each step
+        if (window_.grid() && window_.grid()->view()) window_.grid()->view()->setFocus();
+    };
     panel_->cancelClicked = [this] { procedure().cancel(); };
     panel_->retryClicked = [this] { procedure().retry(); };
 

@@ -69,6 +69,7 @@ void FormPass::showEvent(QShowEvent* e) {
 
 void FormPass::reopen() {
     lock_.open();
+    forceCancel_ = false;
     prompt_->setText(txt(lock_.codeFileExists() ? 6240 : 6241));
     change_->setEnabled(false);
     ok_->setEnabled(false);
@@ -108,7 +109,8 @@ void FormPass::editChanged(const QString& t) {
             prompt_->setText(QString::number(lock_.attempt()) + txt(6245));
             clearEdit();
             // Closed after the handler returns, so the edit is not torn down inside its own signal.
-            QTimer::singleShot(0, this, &QDialog::reject);
+            forceCancel_ = true;
+            QTimer::singleShot(0, this, [this] { reject(); });
             break;
         case Event::NewCodeValid:
             prompt_->setText(txt(6243) + t + txt(6244));
@@ -127,6 +129,11 @@ void FormPass::ButtonChangeClick() {
     busy_ = false;
     edit_->setEchoMode(QLineEdit::Normal);
     edit_->setFocus();
+}
+
+void FormPass::reject() {
+    if (!cancel_->isEnabled() && !forceCancel_) return;
+    QDialog::reject();
 }
 
 void FormPass::ButtonOKClick() {

@@ -31,6 +31,8 @@ public:
 
     void ButtonChangeClick();
     void ButtonOKClick();
+    // Cancel and Esc act only while `ButtonCancel` is enabled (five wrong codes always cancel).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -47,6 +49,7 @@ private:
     QPushButton* ok_;
     QPushButton* cancel_;
     bool busy_ = false;
+    bool forceCancel_ = false;
 };
 
 // `checkAccess`: shows the dialog for the group; true unless it ended cancelled.

@@ -339,7 +339,8 @@ void MainWindow::addOwnSteps() {
         return StepResult::Continue;
     });
     c.add(ResetRunState, "reset measurement list", [this] {
-        list_ = MeasureList();
+        list_.clearList();  // count 0, nextId 1, records per part 0; a fresh list has 200 slots
+        list_.workRecord.clear();
         return StepResult::Continue;
     });
     c.add(CurrentKind, "current kind", [this] {

@@ -202,6 +202,9 @@ TEST(FormPass, EightCharactersCheckAndFiveWrongCancel) {
     EXPECT_TRUE(d.okButton()->isEnabled());
     EXPECT_TRUE(d.changeButton()->isEnabled());
     EXPECT_FALSE(d.cancelButton()->isEnabled());
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);  // Cancel is disabled now: Esc does nothing
+    EXPECT_TRUE(d.isVisible());
     d.ButtonChangeClick();
     EXPECT_EQ(d.edit()->echoMode(), QLineEdit::Normal);
     QTest::keyClicks(d.edit(), "new-code");

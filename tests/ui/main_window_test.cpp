@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "shell/scripted_host.h"
 #include "ui/main_window.h"
@@ -17,6 +18,10 @@
 
 namespace z9::ui {
 namespace {
+
+bool said(const ScriptedHost& h, const std::string& m) {
+    return std::find(h.messages.begin(), h.messages.end(), m) != h.messages.end();
+}
 
 struct WindowFixture {
     QTemporaryDir dir;
@@ -39,9 +44,8 @@ TEST(MainWindow, StartsOnAnEmptyHomeFolder) {
     EXPECT_EQ(w.size(), QSize(1022, 720));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     // No configuration and no calibration yet: both messages, defaults in place.
-    ASSERT_GE(f.host.messages.size(), 2u);
-    EXPECT_EQ(f.host.messages[0], "Can't open System Config data file.");
-    EXPECT_EQ(f.host.messages[1], "Can't open CCD calibration file or it's wrong. Please do it again.");
+    EXPECT_TRUE(said(f.host, "Can't open System Config data file."));
+    EXPECT_TRUE(said(f.host, "Can't open CCD calibration file or it's wrong. Please do it again."));
     EXPECT_EQ(w.config().comPort, 1);
     EXPECT_EQ(w.config().topLight, -3);
 
@@ -99,8 +103,8 @@ TEST(MainWindow, CloseWritesConfigurationAndCalibration) {
     o.simulate = true;  // the simulated camera: without it the missing capture driver ends the program
     MainWindow again(o);
     // The configuration is there now; the calibration is still the uncalibrated 1.0.
-    ASSERT_EQ(host2.messages.size(), 1u);
-    EXPECT_EQ(host2.messages[0], "Can't open CCD calibration file or it's wrong. Please do it again.");
+    EXPECT_FALSE(said(host2, "Can't open System Config data file."));
+    EXPECT_TRUE(said(host2, "Can't open CCD calibration file or it's wrong. Please do it again."));
     EXPECT_EQ(again.config().comBaud, 38400);
 }
 

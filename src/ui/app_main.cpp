@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "ui/link_panel.h"
+#include "ui/link_panel.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
 
@@ -72,6 +73,7 @@ int runApplication(int argc, char** argv) {
     QApplication::setFont(f);
 
     setMachineLinkEnabled(true);  // the program talks to its controller
+    setMachineLinkEnabled(true);  // the program talks to its controller (the tests' windows do not)
     MainWindow window(options);
     if (window.terminating()) return 1;  // start-up decided to end (no controller, no camera)
     window.show();

@@ -177,7 +177,16 @@ void VideoPanel::drawVideo(Canvas& c) {
         drawMultiFrames(c, aid_, frames_, cal, window_.display().unitFactor);
         return;
     }
-    const AidReadout r = drawOverlay(c, aid_, cal, window_.display(), nullptr);
+    pendingReadout_ = drawOverlay(c, aid_, cal, window_.display(), nullptr);
+    if (!readoutQueued_) {
+        readoutQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { applyReadout(); }, Qt::QueuedConnection);
+    }
+}
+
+void VideoPanel::applyReadout() {
+    readoutQueued_ = false;
+    const AidReadout& r = pendingReadout_;
     // Status panels only when their text changes (the overlay is drawn at every frame).
     if (!r.panel4.empty() && r.panel4 != lastPanel4_) host().setStatusPanel(4, lastPanel4_ = r.panel4);
     if (!r.panel5.empty() && r.panel5 != lastPanel5_) host().setStatusPanel(5, lastPanel5_ = r.panel5);

@@ -19,6 +19,7 @@
 #include "video/camera.h"
 #include "video/frame_grab.h"
 #include "video/multi_frames.h"
+#include "video/overlay.h"
 #include "video/picture_state.h"
 #include "video/tool_panels.h"
 
@@ -84,6 +85,7 @@ private:
     void addSteps();
     bool connectCamera();
     void drawVideo(Canvas& canvas);
+    void applyReadout();
     OperatorHost& host();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +104,10 @@ private:
     PicturePage* picturePage_ = nullptr;
     bool startupGrabDone_ = false;
     std::string lastPanel4_, lastPanel5_;
+    // The aid readout of the last paint, shown after the paint: touching other widgets while the
+    // video is being painted would nest a paint and end the painter.
+    AidReadout pendingReadout_;
+    bool readoutQueued_ = false;
 
     QGroupBox* aidBox_ = nullptr;
     QButtonGroup* shapeGroup_ = nullptr;

@@ -114,6 +114,7 @@ TEST(VideoPanel, ControlsGrabAndStillPicture) {
     EXPECT_TRUE(rx->isEnabled());
     rx->click();
     EXPECT_EQ(v->aid().rectEx, 41);
+    QCoreApplication::processEvents();  // the readout follows the paint
     EXPECT_EQ(f.host.statusPanels[4], "L = 0.820");
     // GrabFrame: the gray image of the whole frame, the calibration copied.
     ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));

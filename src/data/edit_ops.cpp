@@ -10,6 +10,7 @@
 #include "data/relations.h"
 #include "shell/operator_host.h"
 #include "shell/texts.h"
+#include "shell/units.h"
 
 namespace z9 {
 
@@ -17,29 +18,6 @@ namespace {
 
 constexpr const char* kNoData = "There isn't any data !";
 constexpr const char* kDataError = "Data error, Please input again.";
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// The whole text must be one number (a leading '+' allowed).
-bool readNumber(std::string_view s, double& v) {
-    s = trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(v);
-}
-
-bool readWhole(std::string_view s, int& v) {
-    s = trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc{} && p == s.data() + s.size();
-}
 
 const char* relationLabel(int kind, bool second) {
     switch (kind) {
@@ -151,23 +129,23 @@ RangeResult applyRangeOperation(MeasureList& list, const RangeRequest& q, const 
         return res;
     };
     if (op == rangeop::AngleInput) {
-        if (!readNumber(q.rotation, res.angle)) return refuse(RangeField::Rotation);
+        if (!parseWholeNumber(q.rotation, res.angle)) return refuse(RangeField::Rotation);
         res.ok = true;
         return res;
     }
     if (list.empty()) return refuse(RangeField::None, kNoData);
     if (op == rangeop::OriginOffset) {
         double dx = 0, dy = 0;
-        if (!readNumber(q.offsetX, dx)) return refuse(RangeField::OffsetX);
-        if (!readNumber(q.offsetY, dy)) return refuse(RangeField::OffsetY);
+        if (!parseWholeNumber(q.offsetX, dx)) return refuse(RangeField::OffsetX);
+        if (!parseWholeNumber(q.offsetY, dy)) return refuse(RangeField::OffsetY);
         res.originDx = dx * display.unitFactor;
         res.originDy = dy * display.unitFactor;
         res.ok = true;
         return res;
     }
     int from = 0, to = 0;
-    if (!readWhole(q.from, from) || from < 1) return refuse(RangeField::From);
-    if (!readWhole(q.to, to) || to > list.count()) return refuse(RangeField::To);
+    if (!parseWholeInt(q.from, from) || from < 1) return refuse(RangeField::From);
+    if (!parseWholeInt(q.to, to) || to > list.count()) return refuse(RangeField::To);
     const int first = from - 1;  // 0-based range [first, last]
     const int last = to - 1;
     const int count0 = list.count();
@@ -179,17 +157,17 @@ RangeResult applyRangeOperation(MeasureList& list, const RangeRequest& q, const 
     const bool needsOffsets = op == rangeop::Copy || op == rangeop::DataOffset || op == rangeop::Expansion ||
                               op == rangeop::Tolerances;
     if (needsOffsets) {
-        if (!readNumber(q.offsetX, dx)) return refuse(RangeField::OffsetX);
-        if (!readNumber(q.offsetY, dy)) return refuse(RangeField::OffsetY);
+        if (!parseWholeNumber(q.offsetX, dx)) return refuse(RangeField::OffsetX);
+        if (!parseWholeNumber(q.offsetY, dy)) return refuse(RangeField::OffsetY);
     }
     if (op == rangeop::Copy || op == rangeop::Rotation)
-        if (!readNumber(q.rotation, angle)) return refuse(RangeField::Rotation);
+        if (!parseWholeNumber(q.rotation, angle)) return refuse(RangeField::Rotation);
     if (op == rangeop::Copy) {
-        if (!readWhole(q.copies, copies) || copies < 1) return refuse(RangeField::Copies);
-        if (!readWhole(q.origin, origin) || origin < 0) return refuse(RangeField::Origin);
+        if (!parseWholeInt(q.copies, copies) || copies < 1) return refuse(RangeField::Copies);
+        if (!parseWholeInt(q.origin, origin) || origin < 0) return refuse(RangeField::Origin);
     }
     if (op == rangeop::MultiOrigin)
-        if (!readWhole(q.origin, origin) || origin < 0) return refuse(RangeField::Origin);
+        if (!parseWholeInt(q.origin, origin) || origin < 0) return refuse(RangeField::Origin);
 
     auto undoAppends = [&] {
         list.truncate(count0, nextId0);
@@ -304,8 +282,8 @@ RangeResult applyRangeOperation(MeasureList& list, const RangeRequest& q, const 
         default: {
             if (!rangeop::isRelation(op)) return refuse(RangeField::None);
             int a = 0, b = 0;
-            if (!readWhole(q.offsetX, a) || a < 1 || a > list.count()) return refuse(RangeField::OffsetX);
-            if (!readWhole(q.offsetY, b) || b < 1 || b > list.count()) return refuse(RangeField::OffsetY);
+            if (!parseWholeInt(q.offsetX, a) || a < 1 || a > list.count()) return refuse(RangeField::OffsetX);
+            if (!parseWholeInt(q.offsetY, b) || b < 1 || b > list.count()) return refuse(RangeField::OffsetY);
             MeasureRecord r = MeasureRecord::zero();
             r.kind = op;
             r.topLight[1] = static_cast<std::int16_t>(list.at(a - 1).id);
@@ -334,12 +312,12 @@ CopyConnectResult applyCopyConnect(MeasureList& list, const CopyConnectRequest& 
         return res;
     };
     int from = 0, to = 0, base = 0;
-    if (!readWhole(q.from, from) || from < 1 || from > list.count()) return refuse(ConnectField::From);
-    if (!readWhole(q.to, to) || to < 1 || to > list.count()) return refuse(ConnectField::To);
-    if (!readWhole(q.base, base) || base < 1 || base > list.count()) return refuse(ConnectField::Base);
+    if (!parseWholeInt(q.from, from) || from < 1 || from > list.count()) return refuse(ConnectField::From);
+    if (!parseWholeInt(q.to, to) || to < 1 || to > list.count()) return refuse(ConnectField::To);
+    if (!parseWholeInt(q.base, base) || base < 1 || base > list.count()) return refuse(ConnectField::Base);
     double tx = 0, ty = 0;
-    if (!readNumber(q.x, tx)) return refuse(ConnectField::X);
-    if (!readNumber(q.y, ty)) return refuse(ConnectField::Y);
+    if (!parseWholeNumber(q.x, tx)) return refuse(ConnectField::X);
+    if (!parseWholeNumber(q.y, ty)) return refuse(ConnectField::Y);
     if (q.rotation != 0 && q.rotation != 90 && q.rotation != 180 && q.rotation != 270) return refuse(ConnectField::None);
     if (to < from) std::swap(from, to);
     tx *= display.unitFactor;

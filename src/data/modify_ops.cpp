@@ -7,34 +7,13 @@
 #include "data/record_texts.h"
 #include "shell/operator_host.h"
 #include "shell/texts.h"
+#include "shell/units.h"
 
 namespace z9 {
 
 namespace {
 
 constexpr const char* kDataError = "Data error, Please input again.";
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool readNumber(std::string_view s, double& v) {
-    s = trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(v);
-}
-
-bool readWhole(std::string_view s, int& v) {
-    s = trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc{} && p == s.data() + s.size();
-}
 
 struct Labels {
     const char* nominal;
@@ -100,8 +79,8 @@ std::optional<ModifyDialogState> openModify(MeasureList& list, int row, const Di
 
 std::string lowerTolOnExit(const std::string& t) {
     double v = 0;
-    if (readNumber(t, v) && v > 0) {
-        std::string_view s = trim(t);
+    if (parseWholeNumber(t, v) && v > 0) {
+        std::string_view s = trimBlanks(t);
         if (!s.empty() && s.front() == '+') s.remove_prefix(1);
         return "-" + std::string(s);
     }
@@ -122,22 +101,22 @@ ModifyResult applyModify(MeasureList& list, const ModifyDialogState& in, const D
         return res;
     }
     int origin = 0;
-    if (!readWhole(in.origin, origin) || origin < 0) return refuse(ModifyField::Origin);
+    if (!parseWholeInt(in.origin, origin) || origin < 0) return refuse(ModifyField::Origin);
     if (origin > in.row) return refuse(ModifyField::Origin, "Origin couldn't be graeter than the record number.");
     if (in.remark.size() > 19)
         return refuse(ModifyField::Remark, "The remark is too long: at most 19 letters (6 Chinese characters).");
     double x = 0, y = 0;
-    if (!readNumber(in.x, x)) return refuse(ModifyField::X);
-    if (!readNumber(in.y, y)) return refuse(ModifyField::Y);
+    if (!parseWholeNumber(in.x, x)) return refuse(ModifyField::X);
+    if (!parseWholeNumber(in.y, y)) return refuse(ModifyField::Y);
     MeasureRecord& r = list.at(in.row - 1);
     const Labels l = labelsOf(r.kind);
     double nominal = 0, up = 0, low = 0, v1 = 0, v2 = 0;
     if (l.nominal) {
-        if (!readNumber(in.nominal, nominal)) return refuse(ModifyField::Nominal);
-        if (!readNumber(in.upperTol, up)) return refuse(ModifyField::UpperTol);
-        if (!readNumber(lowerTolOnExit(in.lowerTol), low)) return refuse(ModifyField::LowerTol);
-        if (!readNumber(in.value1, v1)) return refuse(ModifyField::Value1);
-        if (l.value2 && !readNumber(in.value2, v2)) return refuse(ModifyField::Value2);
+        if (!parseWholeNumber(in.nominal, nominal)) return refuse(ModifyField::Nominal);
+        if (!parseWholeNumber(in.upperTol, up)) return refuse(ModifyField::UpperTol);
+        if (!parseWholeNumber(lowerTolOnExit(in.lowerTol), low)) return refuse(ModifyField::LowerTol);
+        if (!parseWholeNumber(in.value1, v1)) return refuse(ModifyField::Value1);
+        if (l.value2 && !parseWholeNumber(in.value2, v2)) return refuse(ModifyField::Value2);
     }
     r.x[0] = x * d.unitFactor;
     r.y[0] = y * d.unitFactor;

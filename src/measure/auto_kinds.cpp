@@ -382,20 +382,8 @@ void MeasureProcedure::autoTwoSidePoints() {
     setPoint(s, takeAutoPoint());
     if (s == 1) return pointTaken(1, 2, 6065);
     pointTaken(2, -1, 6067);
-    const Pt p1 = xy(point(1)), p2 = xy(point(2));
-    work_.x[0] = (p1.x + p2.x) / 2.0;
-    work_.y[0] = (p1.y + p2.y) / 2.0;
-    work_.z[0] = (work_.z[1] + work_.z[2]) / 2.0;
-    if (kind_ == kind::AutoTwoSidePoint) {
-        work_.value1 = dist(p1, p2);
-    } else if (kind_ == kind::AutoTwoSidePointX) {
-        work_.value1 = std::fabs(p1.x - p2.x);
-        work_.y[0] = p1.y;
-    } else {
-        work_.value1 = std::fabs(p1.y - p2.y);
-        work_.x[0] = p1.x;
-    }
-    showXYValue(result_text::Length, len(work_.value1));
+    const int axis = kind_ == kind::AutoTwoSidePoint ? 0 : (kind_ == kind::AutoTwoSidePointX ? 1 : 2);
+    storeTwoPointDistance(axis, (work_.z[1] + work_.z[2]) / 2.0);
 }
 
 // 21: width of a stripe.

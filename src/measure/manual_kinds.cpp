@@ -118,20 +118,8 @@ void MeasureProcedure::manualTwoPoint() {
     setPoint(s, currentPoint());
     if (s == 1) return pointTaken(1, 2, 6077);
     pointTaken(2, -1, 6078);
-    const Pt p1 = xy(point(1)), p2 = xy(point(2));
-    work_.x[0] = (p1.x + p2.x) / 2.0;
-    work_.y[0] = (p1.y + p2.y) / 2.0;
-    work_.z[0] = currentZ();
-    if (kind_ == kind::ManualTwoPoint) {
-        work_.value1 = dist(p1, p2);
-    } else if (kind_ == kind::ManualTwoPointX) {
-        work_.value1 = std::fabs(p1.x - p2.x);
-        work_.y[0] = p1.y;
-    } else {
-        work_.value1 = std::fabs(p1.y - p2.y);
-        work_.x[0] = p1.x;
-    }
-    showXYValue(result_text::Length, len(work_.value1));
+    const int axis = kind_ == kind::ManualTwoPoint ? 0 : (kind_ == kind::ManualTwoPointX ? 1 : 2);
+    storeTwoPointDistance(axis, currentZ());
 }
 
 // 112: the point first, then two points of the line.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "measure/procedure_geometry.h"
 #include "measure/procedure_text.h"
 #include "shell/texts.h"
 
@@ -216,6 +217,23 @@ std::string MeasureProcedure::ang(double deg) const { return formatValue(ctx_.di
 
 void MeasureProcedure::showXY(std::string_view tmpl) {
     panel_.result = fillTemplate(tmpl, {len(work_.x[0]), len(work_.y[0])});
+}
+
+void MeasureProcedure::storeTwoPointDistance(int axis, double z) {
+    const Pt p1 = xy(point(1)), p2 = xy(point(2));
+    work_.x[0] = (p1.x + p2.x) / 2.0;
+    work_.y[0] = (p1.y + p2.y) / 2.0;
+    work_.z[0] = z;
+    if (axis == 0) {
+        work_.value1 = dist(p1, p2);
+    } else if (axis == 1) {
+        work_.value1 = std::fabs(p1.x - p2.x);
+        work_.y[0] = p1.y;
+    } else {
+        work_.value1 = std::fabs(p1.y - p2.y);
+        work_.x[0] = p1.x;
+    }
+    showXYValue(result_text::Length, len(work_.value1));
 }
 
 void MeasureProcedure::showXYValue(std::string_view tmpl, const std::string& value) {

@@ -79,6 +79,9 @@ private:
     std::string ang(double deg) const;
     void showXY(std::string_view tmpl);
     void showXYValue(std::string_view tmpl, const std::string& value);
+    // Result of a two-point distance from slots 1 and 2 at height z: the full distance, or only
+    // its X (axis 1) or Y (axis 2) part with the result point on the first point's other axis.
+    void storeTwoPointDistance(int axis, double z);
     WorkPoint currentPoint();
     double currentZ();
 

@@ -1,5 +1,7 @@
 #include "shell/units.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,5 +87,25 @@ std::string DisplayState::unitHeader() const {
     if (unitFactor == 25.4) return "Unit = mil";
     return {};
 }
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+namespace {
+template <typename T>
+bool parseWhole(std::string_view s, T& v) {
+    s = trimBlanks(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+}  // namespace
+
+bool parseWholeNumber(std::string_view text, double& out) { return parseWhole(text, out) && std::isfinite(out); }
+bool parseWholeInt(std::string_view text, int& out) { return parseWhole(text, out); }
 
 }  // namespace z9

@@ -37,4 +37,11 @@ std::string formatValue(int decimals, double value);
 // prefix taken; false (and 0) when the text does not start with a number.
 bool parseNumber(std::string_view text, double& out);
 
+// A typed field read strictly: blanks around it and a leading '+' allowed, otherwise the whole text
+// must be one finite number (one whole number). False for anything else.
+bool parseWholeNumber(std::string_view text, double& out);
+bool parseWholeInt(std::string_view text, int& out);
+// The text without leading and trailing blanks and tabs.
+std::string_view trimBlanks(std::string_view text);
+
 }  // namespace z9

@@ -365,13 +365,7 @@ void MeasureProcedure::autoLineToLine(bool angle) {
         showXYValue(result_text::Length, len(work_.value1));
         return;
     }
-    const Pt c = intersectLines(p1, p2, p3, p4);
-    work_.x[0] = c.x;
-    work_.y[0] = c.y;
-    work_.z[0] = currentZ();
-    work_.value1 = lawOfCosines(dist(p1, p4), dist(c, p4), dist(c, p1)).value_or(0.0);
-    showXYValue(result_text::Crossing, ang(work_.value1));
-    moveToResult();
+    storeCrossing(intersectLines(p1, p2, p3, p4), p1, p4);
 }
 
 // 18 distance, 19 X distance, 20 Y distance of two edge points.

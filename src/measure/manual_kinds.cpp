@@ -214,13 +214,7 @@ void MeasureProcedure::manualTwoLinesCross() {
     if (s < 4) return pointTaken(s, s + 1, kPrompts[s]);
     pointTaken(4, -1, kPrompts[4]);
     const Pt p1 = xy(point(1)), p2 = xy(point(2)), p3 = xy(point(3)), p4 = xy(point(4));
-    const Pt c = intersectLines(p1, p2, p3, p4);
-    work_.x[0] = c.x;
-    work_.y[0] = c.y;
-    work_.z[0] = currentZ();
-    work_.value1 = lawOfCosines(dist(p1, p3), dist(c, p3), dist(c, p1)).value_or(0.0);
-    showXYValue(result_text::Crossing, ang(work_.value1));
-    moveToResult();
+    storeCrossing(intersectLines(p1, p2, p3, p4), p1, p3);
 }
 
 // 160: height difference of two points.

@@ -236,6 +236,15 @@ void MeasureProcedure::storeTwoPointDistance(int axis, double z) {
     showXYValue(result_text::Length, len(work_.value1));
 }
 
+void MeasureProcedure::storeCrossing(Pt c, Pt a, Pt b) {
+    work_.x[0] = c.x;
+    work_.y[0] = c.y;
+    work_.z[0] = currentZ();
+    work_.value1 = lawOfCosines(dist(a, b), dist(c, b), dist(c, a)).value_or(0.0);
+    showXYValue(result_text::Crossing, ang(work_.value1));
+    moveToResult();
+}
+
 void MeasureProcedure::showXYValue(std::string_view tmpl, const std::string& value) {
     panel_.result = fillTemplate(tmpl, {len(work_.x[0]), len(work_.y[0]), value});
 }

@@ -11,6 +11,7 @@
 #include "data/record.h"
 #include "measure/measure_context.h"
 #include "measure/measure_start_table.h"
+#include "measure/procedure_geometry.h"
 #include "measure/procedure_types.h"
 
 namespace z9::measure {
@@ -82,6 +83,9 @@ private:
     // Result of a two-point distance from slots 1 and 2 at height z: the full distance, or only
     // its X (axis 1) or Y (axis 2) part with the result point on the first point's other axis.
     void storeTwoPointDistance(int axis, double z);
+    // Result of two crossing lines: the crossing c and the angle at c between the points a and b
+    // (one on each line); then the stage moves to the crossing.
+    void storeCrossing(Pt c, Pt a, Pt b);
     WorkPoint currentPoint();
     double currentZ();
 

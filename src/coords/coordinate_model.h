@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "coords/ccd_calibration.h"
+#include "shell/ccd_calibration.h"
 #include "coords/compensation_table.h"
 
 namespace z9 {

@@ -48,7 +48,7 @@ bool newMeasurementList(MeasureList& list, MeasureFileState& state, OperatorHost
 }
 
 LoadOutcome loadDataFile(MeasureList& list, MeasureFileState& state, const HomeFolder& home, OperatorHost& host,
-                         LoadMode mode, const CalibrationView& cal) {
+                         LoadMode mode, const CcdCalibration& cal) {
     FileDialogRequest req;
     req.title = "Load the measured data";
     req.folder = folderOfCurrentOr(state, dataFolder(home));
@@ -60,7 +60,7 @@ LoadOutcome loadDataFile(MeasureList& list, MeasureFileState& state, const HomeF
 }
 
 LoadOutcome loadDataFileFrom(const fs::path& path, MeasureList& list, MeasureFileState& state, OperatorHost& host,
-                             LoadMode mode, const CalibrationView& cal) {
+                             LoadMode mode, const CcdCalibration& cal) {
     LoadOutcome out;
     out.chosen = true;
     out.path = path.string();
@@ -86,7 +86,7 @@ LoadOutcome loadDataFileFrom(const fs::path& path, MeasureList& list, MeasureFil
     if (out.info.error)
         host.showMessage(path.string() + ":" + std::to_string(out.info.error->line) + ": " + out.info.error->reason);
     if (out.info.calibration != 0.0) {
-        host.showMessage(calibrationMessage(out.info.calibration, cal.lensDisplayFactor));
+        host.showMessage(calibrationMessage(out.info.calibration, cal.showFactor));
     } else {
         host.showMessage(oldFileMessage());
         convertOldAidSizes(list, out.info.firstRecord, out.info.recordsRead, cal.magnification);

@@ -11,6 +11,7 @@
 #include "data/measure_list.h"
 #include "data/report_file.h"
 #include "data/report_format.h"
+#include "shell/ccd_calibration.h"
 #include "shell/home_folder.h"
 #include "shell/units.h"
 
@@ -23,12 +24,6 @@ struct MeasureFileState {
     std::string currentFile;
     // "ZETA900 - " + currentFile.
     std::string windowTitle() const { return "ZETA900 - " + currentFile; }
-};
-
-// What the loader needs to know of the camera calibration.
-struct CalibrationView {
-    double magnification = 0.0;        // mean magnification M in use, pixels per mm
-    double lensDisplayFactor = 139.089; // divisor of the lens display
 };
 
 // Everything a report needs besides the list.
@@ -60,13 +55,13 @@ struct LoadOutcome {
 // loadDataFile: the open dialog (title "Load the measured data", filter "*.ORG", first folder DATA/ORG
 // or the current file's folder), then loadDataFileFrom.
 LoadOutcome loadDataFile(MeasureList& list, MeasureFileState& state, const HomeFolder& home, OperatorHost& host,
-                         LoadMode mode, const CalibrationView& cal);
+                         LoadMode mode, const CcdCalibration& cal);
 // Reads `path` into the list as miOpen (Replace) or miMergeFile (Append) do, with the messages: "Can't
 // open this original file.", a refused line as "<file>:<line>: <reason>" (what was read stays), the
 // calibration text of a file that carries one, and for older files the old-file notice with the aid
 // size conversion. An empty file is refused and leaves the list as it was. Sets the current file.
 LoadOutcome loadDataFileFrom(const std::filesystem::path& path, MeasureList& list, MeasureFileState& state,
-                             OperatorHost& host, LoadMode mode, const CalibrationView& cal);
+                             OperatorHost& host, LoadMode mode, const CcdCalibration& cal);
 
 // Writes the data file; "Can't open this file." when it cannot be written.
 bool writeDataFile(const std::filesystem::path& path, const MeasureList& list, double magnification,

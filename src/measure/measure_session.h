@@ -1,19 +1,22 @@
 #pragma once
 // The measuring procedure bound to the program's real objects: the measurement list as its store,
 // the controller link and coordinate model as its machine, and the frame grab with the pixel
-// finders as its automatic detections. The window fills the hooks of the parts it owns (aid,
-// lights, video page, grab, finders); everything that can be computed here is.
+// finders as its automatic detections. The state comes from its owner (the Station) by reference;
+// what only the window knows (active page, grid selection, redraw) comes through
+// MeasureSurroundings.
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "coords/ccd_calibration.h"
+#include "shell/ccd_calibration.h"
 #include "coords/coordinate_model.h"
 #include "data/measure_list.h"
 #include "draw/canvas.h"
 #include "measure/measure_context.h"
 #include "measure/procedure.h"
+#include "link/light_state.h"
+#include "video/aid_settings.h"
 
 namespace z9 {
 class ControllerLink;
@@ -21,14 +24,32 @@ class ControllerLink;
 
 namespace z9::measure {
 
+// What a measurement needs of the program around it besides the state it is given: the window (or
+// the command line) implements it.
+class MeasureSurroundings {
+public:
+    virtual ~MeasureSurroundings() = default;
+    // True while the video tab ("CCD 影像") is the active page.
+    virtual bool videoTabActive() const { return true; }
+    // Redraws the live picture with its overlay.
+    virtual void refreshView() {}
+    // GrabFrame of the whole frame into the gray image of the vision state; false when no frame came.
+    virtual bool grabFrame() = 0;
+    // The aid settings were changed by the measurement: the aid controls follow.
+    virtual void aidChanged() {}
+    // The grid's selected row (1-based; 0 or the row after the last appends).
+    virtual int selectedRow() const { return 0; }
+    // `miRecheck` is checked.
+    virtual bool recheckChecked() const { return false; }
+    // After a record was stored at `position`.
+    virtual void recordStored(int position) {}
+};
+
 // The measurement list as the procedure's store.
 class ListMeasureStore : public MeasureStore {
 public:
-    ListMeasureStore(MeasureList& list, OperatorHost& host) : list_(list), host_(host) {}
-
-    std::function<int()> selectedRow;        // the grid's selected row (1-based; last row = append)
-    std::function<bool()> recheckChecked;    // `miRecheck` is checked
-    std::function<void(int position)> stored;  // after a record was stored at `position`
+    ListMeasureStore(MeasureList& list, OperatorHost& host, MeasureSurroundings& around)
+        : list_(list), host_(host), around_(around) {}
 
     void setCurrentKind(int kind) override { list_.currentKind = kind; }
     int currentKind() const override { return list_.currentKind; }
@@ -37,68 +58,52 @@ public:
 private:
     MeasureList& list_;
     OperatorHost& host_;
+    MeasureSurroundings& around_;
 };
 
-// The window-side state a procedure reads: set by the window, read through the hooks.
-struct WindowHooks {
-    std::function<bool()> videoTabActive;
-    std::function<AidState()> aid;
-    std::function<void(const AidState&)> setAid;
-    std::function<GrayState()> gray;
-    std::function<void(const GrayState&)> setGray;
-    std::function<LightLevels()> lights;
-    std::function<void()> refreshView;
+// The program state a measurement works on, owned by the caller for the whole run.
+struct MeasureBinding {
+    OperatorHost& host;
+    const DisplayState& display;
+    MeasureList& list;
+    CoordinateModel& coords;
+    const CcdCalibration& camera;
+    AidSettings& aid;
+    GrayState& gray;
+    const LightState& lights;
+    ControllerLink* link;  // null: positions as last converted, moves refused
+    MeasureSurroundings& around;
 };
 
-// Machine and window state through the controller link, the coordinate model and the hooks.
+// Machine and window state through the controller link, the coordinate model and the state given.
 class MachineMeasureContext : public MeasureContext {
 public:
-    MachineMeasureContext(OperatorHost& host, const DisplayState& display, CoordinateModel& coords,
-                          const CcdCalibration& camera)
-        : host_(&host), display_(display), coords_(&coords), camera_(&camera) {}
+    explicit MachineMeasureContext(const MeasureBinding& b) : b_(b) {}
 
-    // Binds the coordinate model and camera calibration the program uses (they may be created after
-    // the session) and the operator host.
-    void bind(CoordinateModel& coords, const CcdCalibration& camera) {
-        coords_ = &coords;
-        camera_ = &camera;
-    }
-    void bindHost(OperatorHost& host) { host_ = &host; }
-
-    WindowHooks hooks;
-    ControllerLink* link = nullptr;  // no link: positions as last converted, moves refused
-
-    OperatorHost& host() override { return *host_; }
-    const DisplayState& display() const override { return display_; }
-    bool videoTabActive() const override { return hooks.videoTabActive ? hooks.videoTabActive() : true; }
-    int machineType() const override { return coords_->settings.machineType; }
-    WorkPoint currentPosition() override { return {coords_->workX, coords_->workY, coords_->workZ}; }
-    WorkPoint currentScalePosition() override { return {coords_->scaleX, coords_->scaleY, coords_->scaleZ}; }
-    LightLevels currentLights() const override { return hooks.lights ? hooks.lights() : LightLevels{}; }
-    AidState aid() const override { return hooks.aid ? hooks.aid() : fallbackAid_; }
+    OperatorHost& host() override { return b_.host; }
+    const DisplayState& display() const override { return b_.display; }
+    bool videoTabActive() const override { return b_.around.videoTabActive(); }
+    int machineType() const override { return b_.coords.settings.machineType; }
+    WorkPoint currentPosition() override { return {b_.coords.workX, b_.coords.workY, b_.coords.workZ}; }
+    WorkPoint currentScalePosition() override { return {b_.coords.scaleX, b_.coords.scaleY, b_.coords.scaleZ}; }
+    LightLevels currentLights() const override;
+    AidState aid() const override;
     void setAid(const AidState& a) override;
-    CameraFactors camera() const override { return {camera_->calX, camera_->calY}; }
-    GrayState gray() const override { return hooks.gray ? hooks.gray() : GrayState{}; }
-    void setGray(const GrayState& g) {
-        if (hooks.setGray) hooks.setGray(g);
-    }
+    CameraFactors camera() const override { return {b_.camera.calX, b_.camera.calY}; }
+    GrayState gray() const override { return b_.gray; }
+    void setGray(const GrayState& g) { b_.gray = g; }
     int moveToXY(double x, double y) override;
     int moveToZ(double z) override;
-    void refreshView() override {
-        if (hooks.refreshView) hooks.refreshView();
-    }
+    void refreshView() override { b_.around.refreshView(); }
 
     // ReadPosition: true when a fresh position came in (always true without a link).
     bool readPosition();
-    CoordinateModel& coords() { return *coords_; }
-    const CcdCalibration& calibration() const { return *camera_; }
+    CoordinateModel& coords() { return b_.coords; }
+    const CcdCalibration& calibration() const { return b_.camera; }
+    MeasureSurroundings& surroundings() { return b_.around; }
 
 private:
-    OperatorHost* host_;
-    const DisplayState& display_;
-    CoordinateModel* coords_;
-    const CcdCalibration* camera_;
-    AidState fallbackAid_;
+    MeasureBinding b_;
 };
 
 // A circle found in the frame, in pixels.
@@ -149,7 +154,6 @@ class FrameDetector : public AutoDetector {
 public:
     explicit FrameDetector(MachineMeasureContext& machine) : machine_(machine) {}
 
-    std::function<bool()> grab;  // GrabFrame on the video; false when no frame came
     PixelFinders finders;
 
     void grabFrame() override;
@@ -176,13 +180,11 @@ private:
     MachineMeasureContext& machine_;
 };
 
-// Everything together, as the window owns it.
+// Everything together, as the Station owns it.
 class MeasureSession {
 public:
-    MeasureSession(OperatorHost& host, const DisplayState& display, MeasureList& list, CoordinateModel& coords,
-                   const CcdCalibration& camera)
-        : machine(host, display, coords, camera), detector(machine), store(list, host),
-          procedure(machine, detector, store) {}
+    explicit MeasureSession(const MeasureBinding& b)
+        : machine(b), detector(machine), store(b.list, b.host, b.around), procedure(machine, detector, store) {}
 
     MachineMeasureContext machine;
     FrameDetector detector;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "coords/ccd_calibration.h"
+#include "shell/ccd_calibration.h"
 #include "draw/image.h"
 #include "shell/operator_host.h"
 #include "video/camera.h"

@@ -4,7 +4,7 @@
 // through a Canvas of 704 × 480 pixels; the drawing centre is pixel (352, 240).
 #include <string>
 
-#include "coords/ccd_calibration.h"
+#include "shell/ccd_calibration.h"
 #include "draw/canvas.h"
 #include "shell/operator_host.h"
 #include "shell/units.h"

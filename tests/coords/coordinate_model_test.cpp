@@ -137,15 +137,4 @@ TEST(CoordinateModel, OriginPointAndResets) {
     EXPECT_EQ(m.workOriginZ, 0);
 }
 
-TEST(CcdCalibration, DerivedFactors) {
-    CcdCalibration c = ccdCalibrationFrom({200.0, 50.0, 139.089});
-    EXPECT_DOUBLE_EQ(c.umPerPixelX, 5.0);
-    EXPECT_DOUBLE_EQ(c.umPerPixelY, 20.0);
-    EXPECT_DOUBLE_EQ(c.magnification, 100.0);
-    EXPECT_DOUBLE_EQ(c.kx, 2.0);
-    EXPECT_DOUBLE_EQ(c.ky, 0.5);
-    EXPECT_DOUBLE_EQ(c.meanUmPerPixel(), 12.5);
-    EXPECT_EQ(c.magnificationLabel(), "31.2(0.7)");
-}
-
 }  // namespace z9

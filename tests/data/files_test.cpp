@@ -177,7 +177,7 @@ TEST(DataFile, OpeningShowsTheCalibrationOrConvertsOldAidSizes) {
     ScriptedHost host;
     MeasureList list;
     MeasureFileState state;
-    CalibrationView cal{200.0, 139.089};
+    const CcdCalibration cal = CcdCalibration::from(200.0, 200.0);
     writeFileAtomic(dir / "old.ORG", fixture("rev31.ORG"));
     LoadOutcome o = loadDataFileFrom(dir / "old.ORG", list, state, host, LoadMode::Replace, cal);
     EXPECT_TRUE(o.opened);

@@ -2,18 +2,14 @@
 // Canvas: the one drawing interface. Overlay, still picture, reports, charts, labels and the graphic
 // view all draw through it; the window implements it on QPainter (widget, PNG, printer, PDF), the
 // tests record what was drawn. Coordinates are device units of the target (pixels, printer dots).
-#include <cstdint>
 #include <span>
 #include <string>
 
+#include "draw/color.h"
 #include "draw/image.h"
+#include "draw/point.h"
 
 namespace z9 {
-
-struct Color {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Color&) const = default;
-};
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, None };
 
@@ -33,10 +29,6 @@ struct Font {
     double pixelSize = 12.0;  // height in device units
     bool bold = false;
     bool italic = false;
-};
-
-struct PointF {
-    double x = 0.0, y = 0.0;
 };
 
 enum class TextAlign { Left, Centre, Right };

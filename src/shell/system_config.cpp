@@ -20,6 +20,7 @@ constexpr std::size_t kMaxLanguageDll = 103;
 constexpr std::size_t kMaxDevicePath = 200;
 constexpr std::size_t kMaxFileBytes = 1 << 20;   // a configuration file is a few kilobytes
 
+constexpr std::string_view kHeaderStart = "This file is made by";
 const char* const kHeader = "This file is made by VORTANE DORI ZA., LTD. ZETA900 Rel5.1 System configuration.";
 
 std::string printf_(const char* fmt, ...) {
@@ -92,7 +93,7 @@ void readDouble(std::string_view value, double& field) {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// "COM<n>_Device: /dev/…": true when the line is such a key (whether or not its value is usable).
+// "COM<n>_Device: /dev/…": true when the line is such a key with a usable value.
 bool readComDevice(std::string_view line, SystemConfig& config) {
     if (!startsWith(line, "COM")) return false;
     std::size_t i = 3;
@@ -100,9 +101,15 @@ bool readComDevice(std::string_view line, SystemConfig& config) {
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 6) n = n * 10 + (line[i++] - '0');
     if (i == 3 || !startsWith(line.substr(i), "_Device:")) return false;
     std::string_view path = scanWord(line.substr(i + 8));
-    if (n >= 1 && n <= 99 && !path.empty() && path.front() == '/' && path.size() <= kMaxDevicePath)
-        config.comDevices[n] = std::string(path);
+    if (n < 1 || n > 99 || path.empty() || path.front() != '/' || path.size() > kMaxDevicePath) return false;
+    config.comDevices[n] = std::string(path);
     return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 void readPassSetting(std::string_view value, std::string& field, bool allowEmpty) {
@@ -174,10 +181,12 @@ std::string formatSystemConfig(const SystemConfig& c) {
     }
     // Optional keys of this program; readers of the file skip keys they do not know.
     for (const auto& [n, dev] : c.comDevices) o += printf_("COM%d_Device: %s\n", n, dev.c_str());
+    if (!c.captureDriver.empty()) o += "Capture_Driver: " + c.captureDriver + "\n";
     const SystemConfig factory;
     if (c.passDefaultCode != factory.passDefaultCode) o += "Pass_Default: " + scramblePassCode(c.passDefaultCode) + "\n";
     if (c.passMasterCode != factory.passMasterCode)
         o += "Pass_Master: " + (c.passMasterCode.empty() ? std::string("-") : scramblePassCode(c.passMasterCode)) + "\n";
+    for (const std::string& line : c.otherLines) o += line + "\n";
     o += "#END\n";
     return o;
 }
@@ -188,9 +197,10 @@ void parseSystemConfig(std::string_view text, SystemConfig& c) {
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+        std::string_view whole = text.substr(pos, end - pos);
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
         pos = end + 1;
-        if (line.size() > kMaxLineLength) line = line.substr(0, kMaxLineLength);
+        const std::string_view line = whole.substr(0, kMaxLineLength);
 
         if (line.find("Rel5.1") != std::string_view::npos) machineTypeOffset = 0;
 
@@ -274,11 +284,14 @@ void parseSystemConfig(std::string_view text, SystemConfig& c) {
                 readPassSetting(line.substr(13), c.passDefaultCode, false);
             } else if (startsWith(line, "Pass_Master:")) {
                 readPassSetting(line.substr(12), c.passMasterCode, true);
-            } else {
-                readComDevice(line, c);
+            } else if (startsWith(line, "Capture_Driver:")) {
+                c.captureDriver = std::string(trimmed(line.substr(15)));
+            } else if (startsWith(line, "#END")) {
+                break;
+            } else if (!readComDevice(line, c) && !startsWith(line, kHeaderStart) && !trimmed(line).empty()) {
+                c.otherLines.emplace_back(whole);
             }
         }
-        if (startsWith(line, "#END")) break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace z9 {
 
@@ -66,6 +67,16 @@ struct SystemConfig {
     // Optional device paths of serial ports: "COM<n>_Device: /dev/..." (n = 1 … 99).
     std::map<int, std::string> comDevices;
 
+    // Optional "Capture_Driver: TEXT": the text the capture driver's description is searched for
+    // (the rest of the line, blanks around it removed). Empty: not configured.
+    std::string captureDriver;
+
+    // Lines before "#END" that the reader does not know (other programs' keys, comments, a device
+    // line whose path is unusable), in file order without their line ends. The writer puts them
+    // back after its own keys, so a read → write round trip loses nothing. The header line and
+    // blank lines are not kept: the writer writes its own.
+    std::vector<std::string> otherLines;
+
     // Access lock codes. Kept out of the program text: the defaults are the factory codes, an
     // installation may change them with the optional keys "Pass_Default:" and "Pass_Master:"
     // (written scrambled, only when they differ from the factory codes). An empty master code
@@ -89,11 +100,12 @@ std::string machineTypeText(int index);
 // Start-up and the setup panel keep the DXF circle method in {1, 2, 101, 102}; anything else is 101.
 std::int16_t normalizedCircleMethod(int value);
 
-// The file's text for `config` (header, keys in their fixed order, "#END").
+// The file's text for `config`: header, keys in their fixed order, the optional keys that are set,
+// the lines the reader did not know (`otherLines`), "#END".
 std::string formatSystemConfig(const SystemConfig& config);
 
 // Reads configuration text into `config`, which must already hold the defaults. Lines without a
-// known key are skipped; a value that is not a number, out of its field's range or not finite
+// known key go to `otherLines`; a value that is not a number, out of its field's range or not finite
 // leaves the field as it was. Never fails.
 void parseSystemConfig(std::string_view text, SystemConfig& config);
 

@@ -5,6 +5,12 @@
 
 namespace z9 {
 
+std::string captureSearchText(const SystemConfig& config, const char* environment) {
+    if (environment && *environment) return environment;
+    if (!config.captureDriver.empty()) return config.captureDriver;
+    return kDefaultCameraSearchText;
+}
+
 int findCaptureDriver(const std::vector<CameraDriver>& drivers, const std::string& searchText) {
     for (std::size_t i = 0; i < drivers.size() && i < 10; ++i)
         if (drivers[i].description.find(searchText) != std::string::npos) return static_cast<int>(i);

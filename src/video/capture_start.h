@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "shell/operator_host.h"
+#include "shell/system_config.h"
 #include "video/camera.h"
 
 namespace z9 {
 
 // The search text of the capture driver; a setting, "ASUS" unless configured otherwise.
 inline constexpr const char* kDefaultCameraSearchText = "ASUS";
+
+// The capture driver's search text: `environment` (the value of $ZETA900_CAPTURE_DRIVER, null when
+// unset) when not empty, else the configuration's "Capture_Driver:", else kDefaultCameraSearchText.
+std::string captureSearchText(const SystemConfig& config, const char* environment);
 
 // Index (0–9) of the first driver whose description contains `searchText` (case as written), or −1.
 int findCaptureDriver(const std::vector<CameraDriver>& drivers, const std::string& searchText);

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "shell/scripted_host.h"
@@ -66,7 +69,14 @@ TEST(SystemConfig, ReadsLinesAsTheMachineWroteThem) {
         {"LanguageDLL: Chinese.DLL trailing\n", [](auto& c) { return c.languageDll == "Chinese.DLL"; }, "one word"},
         {"Circle_Measure_Method: 5\n", [](auto& c) { return c.circleMeasureMethod == 5; }, "read as is (start-up normalises)"},
         {"COM3_Device: /dev/ttyUSB0\n", [](auto& c) { return c.comDevices.at(3) == "/dev/ttyUSB0"; }, "optional device key"},
-        {"COM3_Device: relative\n", [](auto& c) { return c.comDevices.empty(); }, "device must be a path"},
+        {"COM3_Device: relative\n",
+         [](auto& c) { return c.comDevices.empty() && c.otherLines == std::vector<std::string>{"COM3_Device: relative"}; },
+         "device must be a path (the line is kept as it was)"},
+        {"Capture_Driver:  USB Video  \r\n", [](auto& c) { return c.captureDriver == "USB Video" && c.otherLines.empty(); },
+         "capture driver: the rest of the line"},
+        {"This file is made by X Rel5.0\n\n  \nFoo: 1\r\n #c\n#END\nBar: 2\n",
+         [](auto& c) { return c.otherLines == std::vector<std::string>{"Foo: 1", " #c"}; },
+         "unknown lines kept; header, blank lines and what follows #END are not"},
         {"COM_Baud: 99999999999999999999\n", [](auto& c) { return c.comBaud == 9600; }, "huge number keeps default"},
         {"C_Modify_TOL: 70000\n", [](auto& c) { return c.cModifyTol == 10; }, "16-bit field out of range"},
         {"RulerUnitX: nan\nRulerUnitY: inf\nRulerUnitZ: 1e400\n",
@@ -105,6 +115,7 @@ TEST(SystemConfig, WriteThenReadGivesEverySettingBack) {
     c.gotoX[5] = 1234.5;
     c.gotoY[5] = -99.75;
     c.comDevices[1] = "/dev/pts/7";
+    c.captureDriver = "USB Capture";
     c.passDefaultCode = "ABCdef12";
     c.passMasterCode = "";
 
@@ -119,8 +130,40 @@ TEST(SystemConfig, WriteThenReadGivesEverySettingBack) {
     EXPECT_EQ(back.passDefaultCode, "ABCdef12");
     EXPECT_EQ(back.passMasterCode, "");
     EXPECT_EQ(back.comDevices.at(1), "/dev/pts/7");
+    EXPECT_EQ(back.captureDriver, "USB Capture");
+    EXPECT_TRUE(back.otherLines.empty());
     // The codes are not kept readable in the file.
     EXPECT_EQ(formatSystemConfig(c).find("ABCdef12"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// A file written by a newer program or edited by hand: its lines must survive the program's own
+// read → write (the window writes the configuration at every normal close).
+TEST(SystemConfig, RoundTripKeepsLinesItDoesNotKnow) {
+    SystemConfig c;
+    c.captureDriver = "Video Grabber 2";
+    std::string text = formatSystemConfig(c);
+    const std::string extra =
+        "COM4_Device: relative/path\nFocus_Motor: 3 \t\n# operator note: do not touch\n"
+        "Weird line \xAD\xBF with Big5 bytes and a colon: :\nRightAngle: 12\n";
+    text.insert(text.rfind("#END"), extra);
+
+    auto dir = tempDir("keep");
+    ScriptedHost host;
+    const auto file = dir / kConfigFileName;
+    std::ofstream(file, std::ios::binary) << text;
+    SystemConfig back;
+    ASSERT_TRUE(readSystemConfig(file, back, &host));
+    EXPECT_EQ(back.captureDriver, "Video Grabber 2");
+    EXPECT_EQ(back.otherLines.size(), 5u);
+    ASSERT_TRUE(writeSystemConfig(file, back, &host));
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, text);
+    // Written a second time nothing moves or doubles.
+    SystemConfig again;
+    parseSystemConfig(written, again);
+    EXPECT_EQ(formatSystemConfig(again), text);
     std::filesystem::remove_all(dir);
 }
 

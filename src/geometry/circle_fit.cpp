@@ -51,7 +51,7 @@ double median(std::vector<double>& v) {
 
 }  // namespace
 
-bool fitCircleAlgebraic(std::span<const GeoPoint> pts, Circle& c) {
+bool fitCircleAlgebraic(std::span<const PointF> pts, Circle& c) {
     if (pts.size() < 3) return false;
     double mx = 0.0, my = 0.0;
     for (const auto& p : pts) {
@@ -78,7 +78,7 @@ bool fitCircleAlgebraic(std::span<const GeoPoint> pts, Circle& c) {
     return true;
 }
 
-bool fitCircleGeometric(std::span<const GeoPoint> pts, std::span<const char> flags, Circle& c, int maxIter) {
+bool fitCircleGeometric(std::span<const PointF> pts, std::span<const char> flags, Circle& c, int maxIter) {
     const bool all = flags.empty();
     for (int it = 0; it < maxIter; ++it) {
         double A[3][3] = {}, b[3] = {};
@@ -109,7 +109,7 @@ bool fitCircleGeometric(std::span<const GeoPoint> pts, std::span<const char> fla
     return c.r > 0.0;
 }
 
-bool fitCircleConsensus(std::span<const GeoPoint> pts, double tol, Circle& c, int trials) {
+bool fitCircleConsensus(std::span<const PointF> pts, double tol, Circle& c, int trials) {
     const std::size_t n = pts.size();
     if (n < 3) return false;
     // Order the points along the outline (by angle about their mean) so that spread triples are
@@ -145,8 +145,9 @@ bool fitCircleConsensus(std::span<const GeoPoint> pts, double tol, Circle& c, in
             c2 = (b2 + nn / 8 + next(std::max<std::uint32_t>(1, nn / 3))) % nn;
         }
         if (a == b2 || b2 == c2 || a == c2) continue;
-        Circle cand;
-        if (!ArcBy3P(pts[order[a].second], pts[order[b2].second], pts[order[c2].second], cand.cx, cand.cy, cand.r)) continue;
+        const auto through = circleThrough(pts[order[a].second], pts[order[b2].second], pts[order[c2].second]);
+        if (!through) continue;
+        const Circle cand = *through;
         // Score on at most about 256 evenly spread points: plenty to tell the candidates apart.
         int count = 0;
         for (std::size_t i = 0; i < n; i += stride)
@@ -166,7 +167,7 @@ bool fitCircleConsensus(std::span<const GeoPoint> pts, double tol, Circle& c, in
     return true;
 }
 
-bool fitCircleRobust(std::span<const GeoPoint> pts, const Circle& start, RobustFit& out, double minTol, double k) {
+bool fitCircleRobust(std::span<const PointF> pts, const Circle& start, RobustFit& out, double minTol, double k) {
     const std::size_t n = pts.size();
     out = {};
     if (n < 3) return false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/plane_geometry.h"
+#include "geometry/plane.h"
 #include "geometry/subpixel_edge.h"
 
 namespace z9 {
@@ -17,7 +17,7 @@ constexpr double kBoxVariance = 1.0 / 12.0;
 
 }  // namespace
 
-void scdOutline(const ScdPair& scd, int first, int last, std::vector<GeoPoint>& out, bool honourScreening, double kx,
+void scdOutline(const ScdPair& scd, int first, int last, std::vector<PointF>& out, bool honourScreening, double kx,
                 double ky) {
     out.clear();
     if (!rangeOk(first, last)) return;
@@ -67,7 +67,7 @@ void CalCircleRLData(const ScdPair& scd, int first, int last, int& minCol, int& 
     cx = static_cast<int>(sumX / area);
     cy = static_cast<int>(sumY / area);
     r = ftoi45(std::sqrt(double(area) / std::numbers::pi));
-    std::vector<GeoPoint> pts;
+    std::vector<PointF> pts;
     scdOutline(scd, first, last, pts, false);
     Circle c{double(sumX) / double(area), double(sumY) / double(area), std::sqrt(double(area) / std::numbers::pi)};
     Circle start;
@@ -97,13 +97,13 @@ bool refineCircleFromScd(const ScdPair& scd, int first, int last, double kx, dou
     if (!rangeOk(first, last)) return false;
     if (!(kx > 0.0)) kx = 1.0;
     if (!(ky > 0.0)) ky = 1.0;
-    std::vector<GeoPoint> outline;
+    std::vector<PointF> outline;
     scdOutline(scd, first, last, outline, true, kx, ky);
     if (outline.size() < 6) scdOutline(scd, first, last, outline, false, kx, ky);
     return refineCircleFromOutline(outline, scd.image, scd.black, scd.white, kx, ky, start, out);
 }
 
-bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayImage* img, int black, int white, double kx,
+bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage* img, int black, int white, double kx,
                              double ky, const Circle& start, RefinedCircle& out) {
     out = {};
     if (!(kx > 0.0)) kx = 1.0;
@@ -129,7 +129,7 @@ bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayIma
     const double levelGap = std::max(0, white - black + 4);
     const double minContrast = std::max(12.0, 1.2 * levelGap);  // well above the sensor noise
     std::vector<EdgeSample> edges;
-    std::vector<GeoPoint> pts;
+    std::vector<PointF> pts;
     for (int pass = 0; pass < 3; ++pass) {
         const int count = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);  // one profile per 2 px of rim
         radialEdges(*img, c, count, halfLen, minContrast, std::min(halfLen - 1.0, 2.5), edges, kx, ky);
@@ -186,18 +186,18 @@ bool CalRLDataGet4P(const ScdPair& scd, int first, int last, std::array<double, 
         return true;
     }
     // Convex hull (monotone chain) of the row ends, then the farthest pair on it.
-    std::vector<GeoPoint> pts;
+    std::vector<PointF> pts;
     for (int y = first; y <= last; ++y) {
         if (scd.right[y] < scd.left[y]) continue;
         pts.push_back({scd.left[y] - 0.5, double(y)});
         pts.push_back({scd.right[y] + 0.5, double(y)});
     }
     if (pts.size() < 4) return false;
-    std::sort(pts.begin(), pts.end(), [](const GeoPoint& a, const GeoPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    auto cross = [](const GeoPoint& o, const GeoPoint& a, const GeoPoint& b) {
+    std::sort(pts.begin(), pts.end(), [](const PointF& a, const PointF& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const PointF& o, const PointF& a, const PointF& b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     };
-    std::vector<GeoPoint> hull(2 * pts.size());
+    std::vector<PointF> hull(2 * pts.size());
     std::size_t k = 0;
     for (const auto& p : pts) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
@@ -220,12 +220,12 @@ bool CalRLDataGet4P(const ScdPair& scd, int first, int last, std::array<double, 
                 ib = j;
             }
         }
-    GeoPoint e0 = hull[ia], e1 = hull[ib];
+    PointF e0 = hull[ia], e1 = hull[ib];
     if (e1.x < e0.x || (e1.x == e0.x && e1.y < e0.y)) std::swap(e0, e1);
     const double dx = e1.x - e0.x, dy = e1.y - e0.y, len = std::hypot(dx, dy);
     if (len == 0.0) return false;
     double maxPos = 0.0, maxNeg = 0.0;
-    GeoPoint pPos = e0, pNeg = e0;
+    PointF pPos = e0, pNeg = e0;
     for (const auto& p : hull) {
         const double s = (dx * (p.y - e0.y) - dy * (p.x - e0.x)) / len;
         if (s > maxPos) {
@@ -237,7 +237,7 @@ bool CalRLDataGet4P(const ScdPair& scd, int first, int last, std::array<double, 
             pNeg = p;
         }
     }
-    GeoPoint e2 = pPos, e3 = pNeg;
+    PointF e2 = pPos, e3 = pNeg;
     if (-maxNeg > maxPos) std::swap(e2, e3);
     xs = {e0.x, e1.x, e2.x, e3.x};
     ys = {e0.y, e1.y, e2.y, e3.y};

@@ -40,7 +40,7 @@ bool refineCircleFromScd(const ScdPair& scd, int first, int last, double kx, dou
                          const Circle& start = Circle{});
 // The same on outline points already collected (true-scale pixels), with the image and levels of the
 // trace; `start` (true-scale) replaces the consensus start when its radius is above 0.
-bool refineCircleFromOutline(const std::vector<GeoPoint>& outline, const GrayImage* image, int black, int white, double kx,
+bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage* image, int black, int white, double kx,
                              double ky, const Circle& start, RefinedCircle& out);
 
 // Refined fit: xr[0] centre x, xr[1] radius, y centre y (pixels).
@@ -54,7 +54,7 @@ bool CalRLDataGet4P(const ScdPair& scd, int first, int last, std::array<double, 
 
 // Outline points of the region: the midpoints of the pixel cracks between region and outside
 // (true-scale: x ÷ kx, y ÷ ky). With honourScreening the set-aside row ends are left out.
-void scdOutline(const ScdPair& scd, int first, int last, std::vector<GeoPoint>& out, bool honourScreening, double kx = 1.0,
+void scdOutline(const ScdPair& scd, int first, int last, std::vector<PointF>& out, bool honourScreening, double kx = 1.0,
                 double ky = 1.0);
 
 }  // namespace z9

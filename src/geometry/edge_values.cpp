@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/plane_geometry.h"
+#include "geometry/plane.h"
 
 namespace z9 {
 

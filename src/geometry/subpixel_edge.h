@@ -14,7 +14,7 @@ namespace z9 {
 double sampleBilinear(const GrayImage& g, double x, double y);
 
 struct EdgeSample {
-    GeoPoint p;
+    PointF p;
     double contrast = 0.0;  // outer plateau - inner plateau (signed)
     double sigma = 0.0;     // blur width of the step estimated from its steepest slope (px)
 };

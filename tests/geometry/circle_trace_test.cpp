@@ -46,7 +46,7 @@ TEST(GrayLevels, CharacteristicLevelsAndOrientation) {
 }
 
 TEST(CircleFit, RobustFitIgnoresForeignPoints) {
-    std::vector<GeoPoint> pts;
+    std::vector<PointF> pts;
     for (int i = 0; i < 200; ++i) {
         const double a = 2 * std::numbers::pi * i / 200;
         double r = 50.0;
@@ -64,7 +64,7 @@ TEST(CircleFit, RobustFitIgnoresForeignPoints) {
     Circle alg;
     ASSERT_TRUE(fitCircleAlgebraic(std::span(pts).subspan(30), alg));
     EXPECT_NEAR(alg.r, 50.0, 1e-9);
-    const std::vector<GeoPoint> line{{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    const std::vector<PointF> line{{0, 0}, {1, 1}, {2, 2}, {3, 3}};
     EXPECT_FALSE(fitCircleAlgebraic(line, alg));
 }
 

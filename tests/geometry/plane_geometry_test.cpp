@@ -31,7 +31,7 @@ TEST(PlaneGeometry, DistancesFeetAndHeights) {
 
 TEST(PlaneGeometry, AnglesRoundTrip) {
     const struct {
-        GeoPoint b;
+        PointF b;
         double want;
     } cases[] = {{{1, 0}, 0}, {{0, 1}, 90}, {{-1, 0}, 180}, {{0, -1}, 270}, {{1, -1e-12}, 360 - 5.7e-11}, {{0, 0}, 0}};
     for (const auto& c : cases) {

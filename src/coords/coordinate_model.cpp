@@ -6,6 +6,17 @@
 
 namespace z9 {
 
+CoordinateSettings coordinateSettingsFrom(const SystemConfig& c) {
+    auto unit = [](double v) { return v > 0 ? v : 1.0; };
+    CoordinateSettings s;
+    s.machineType = c.machineType;
+    s.rulerUnitX = unit(c.rulerUnitX);
+    s.rulerUnitY = unit(c.rulerUnitY);
+    s.rulerUnitZ = unit(c.rulerUnitZ);
+    s.rightAngleCompen = c.rightAngleCompen;
+    return s;
+}
+
 XY rotatePolar(double x, double y, double degrees) {
     const double r = std::sqrt(x * x + y * y);
     if (r == 0.0) return {0.0, 0.0};

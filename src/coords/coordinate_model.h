@@ -10,6 +10,7 @@
 
 #include "shell/ccd_calibration.h"
 #include "coords/compensation_table.h"
+#include "shell/system_config.h"
 
 namespace z9 {
 
@@ -23,6 +24,9 @@ struct CoordinateSettings {
     double rulerUnitZ = 1.0;      // "RulerUnitZ:"
     double rightAngleCompen = 0;  // squareness of X to Y in radians (file value × 1e-7); 0 = off
 };
+
+// The coordinate settings of `config`; a ruler unit of zero or less gives 1 µm per count.
+CoordinateSettings coordinateSettingsFrom(const SystemConfig& config);
 
 struct RawCounts {
     std::int32_t x = 0, y = 0, z = 0, c = 0;

@@ -2,6 +2,27 @@
 
 namespace z9 {
 
+LinkSettings linkSettingsFrom(const SystemConfig& c, const LinkSettings& base) {
+    LinkSettings s = base;
+    s.machineType = c.machineType;
+    s.comPort = c.comPort;
+    s.comBaud = c.comBaud > 0 ? c.comBaud : 9600;
+    auto ms = [](std::int32_t v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v); };
+    s.timeouts = {ms(c.readIntervalTimeout), ms(c.readTotalTimeoutMultiplier), ms(c.readTotalTimeoutConstant),
+                  ms(c.writeTotalTimeoutMultiplier), ms(c.writeTotalTimeoutConstant)};
+    s.comCheckTimeMs = c.comCheckTime;
+    s.gotoWaitTimeMs = c.gotoWaitTime;
+    s.autoRecheckDelayMs = c.autoRecheckDelayTime;
+    s.checkR = c.checkR != 0;
+    s.lightModal = c.lightModal;
+    s.topLightMin = c.topLightMin;
+    s.topLightMax = c.topLightMax;
+    s.downLightMin = c.downLightMin;
+    s.downLightMax = c.downLightMax;
+    s.deviceOverrides = c.comDevices;
+    return s;
+}
+
 MachineTypeInfo machineTypeInfo(int t) {
     MachineTypeInfo i;
     switch (t) {

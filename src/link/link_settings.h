@@ -1,11 +1,12 @@
 #pragma once
 // The values of the system configuration that the controller link uses, as a plain struct of its
-// own: the window fills it from the configuration file, the command-line tool from its options,
+// own: linkSettingsFrom fills it from the configuration, the command-line tool from its options,
 // the tests directly.
 #include <map>
 #include <string>
 
 #include "link/serial_port.h"
+#include "shell/system_config.h"
 
 namespace z9 {
 
@@ -36,6 +37,11 @@ struct LinkSettings {
     std::string controllerDevice;  // empty: comDevice(comPort)
     std::string auxDevice;         // empty: comDevice(2)
 };
+
+// The link settings of `config`. What the configuration does not hold (the protocol limits, the
+// device paths given on the command line or by the simulated machine) comes from `base`. A baud
+// rate of zero or less gives 9600 and negative time-outs give 0.
+LinkSettings linkSettingsFrom(const SystemConfig& config, const LinkSettings& base = LinkSettings{});
 
 // Which requests and frames a machine type has.
 struct MachineTypeInfo {

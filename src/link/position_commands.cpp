@@ -10,17 +10,17 @@ namespace z9 {
 bool PositionCommands::storeGoto(int tag) {
     if (tag < 0 || tag > 7) return false;
     if (!link_.readPosition()) return false;
-    positions_.gotoX[static_cast<std::size_t>(tag)] = link_.coords().scaleX;
-    positions_.gotoY[static_cast<std::size_t>(tag)] = link_.coords().scaleY;
+    config_.gotoX[static_cast<std::size_t>(tag)] = link_.coords().scaleX;
+    config_.gotoY[static_cast<std::size_t>(tag)] = link_.coords().scaleY;
     link_.host().showMessage("Go " + std::to_string(tag + 1) + " is set O.K.");
     return true;
 }
 
 int PositionCommands::gotoStored(int tag) {
     if (tag < 0 || tag > 7) return kMoveRefused;
-    const double x = positions_.gotoX[static_cast<std::size_t>(tag)];
-    const double y = positions_.gotoY[static_cast<std::size_t>(tag)];
-    if (x > 9999990.0 || y > 9999990.0) {
+    const double x = config_.gotoX[static_cast<std::size_t>(tag)];
+    const double y = config_.gotoY[static_cast<std::size_t>(tag)];
+    if (x > 9999990.0 || y > 9999990.0) {  // kStoredPositionNotSet, with room for rounding
         link_.host().showMessage("Please Setting it first.");
         return kMoveRefused;
     }
@@ -29,21 +29,21 @@ int PositionCommands::gotoStored(int tag) {
 
 bool PositionCommands::workStart() {
     const CoordinateModel& c = link_.coords();
-    positions_.workingStartX = c.scaleX;
-    positions_.workingStartY = c.scaleY;
-    positions_.workingStartZ = c.scaleZ;
+    config_.workingStartX = c.scaleX;
+    config_.workingStartY = c.scaleY;
+    config_.workingStartZ = c.scaleZ;
     return saveConfiguration ? saveConfiguration() : true;
 }
 
 int PositionCommands::gotoWorkStart() {
-    int r = link_.moveToXY(positions_.workingStartX, positions_.workingStartY);
-    if (link_.settings.machineType > 5) r = link_.moveToZ(positions_.workingStartZ);
+    int r = link_.moveToXY(config_.workingStartX, config_.workingStartY);
+    if (link_.settings.machineType > 5) r = link_.moveToZ(config_.workingStartZ);
     return r;
 }
 
 bool PositionCommands::toggleAutoGotoWorkStart() {
-    positions_.autoGotoWorkStart = !positions_.autoGotoWorkStart;
-    return positions_.autoGotoWorkStart;
+    autoGotoWorkStart_ = !autoGotoWorkStart_;
+    return autoGotoWorkStart_;
 }
 
 void PositionCommands::originPoint() {

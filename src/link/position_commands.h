@@ -1,27 +1,18 @@
 #pragma once
 // Operator commands on positions: the eight stored Go-to positions (btGo1…btGo8), the working start
-// position and the origin point. The stored values belong to the system configuration
-// ("GotoX0:"…"GotoY7:", "WorkingStartX:"…"WorkingStartZ:"); the window copies them in and out.
-#include <array>
+// position and the origin point. The stored values live only in the system configuration
+// ("GotoX0:"…"GotoY7:", "WorkingStartX:"…"WorkingStartZ:"), which these commands read and change.
 #include <functional>
+
+#include "shell/system_config.h"
 
 namespace z9 {
 
 class ControllerLink;
 
-inline constexpr double kGotoNotSet = 9999999.0;
-
-struct StoredPositions {
-    std::array<double, 8> gotoX{kGotoNotSet, kGotoNotSet, kGotoNotSet, kGotoNotSet,
-                                kGotoNotSet, kGotoNotSet, kGotoNotSet, kGotoNotSet};
-    std::array<double, 8> gotoY = gotoX;
-    double workingStartX = 0.0, workingStartY = 0.0, workingStartZ = 0.0;
-    bool autoGotoWorkStart = false;  // check mark of miAutoGotoWorkStart
-};
-
 class PositionCommands {
 public:
-    PositionCommands(ControllerLink& link, StoredPositions& positions) : link_(link), positions_(positions) {}
+    PositionCommands(ControllerLink& link, SystemConfig& config) : link_(link), config_(config) {}
 
     // Writes the system configuration at once (miWorkStartClick); unset: nothing written.
     std::function<bool()> saveConfiguration;
@@ -40,12 +31,15 @@ public:
     int gotoWorkStart();
     // miAutoGotoWorkStartClick: toggles the check mark; returns the new state.
     bool toggleAutoGotoWorkStart();
+    // The check mark of miAutoGotoWorkStart (not kept between runs).
+    bool autoGotoWorkStart() const { return autoGotoWorkStart_; }
     // ButtonOriginPointClick: the current machine position becomes the workpiece zero.
     void originPoint();
 
 private:
     ControllerLink& link_;
-    StoredPositions& positions_;
+    SystemConfig& config_;
+    bool autoGotoWorkStart_ = false;
 };
 
 }  // namespace z9

@@ -137,4 +137,30 @@ TEST(CoordinateModel, OriginPointAndResets) {
     EXPECT_EQ(m.workOriginZ, 0);
 }
 
+TEST(CoordinateSettingsFrom, MachineTypeRulerUnitsAndSquareness) {
+    struct Case {
+        int machineType;
+        double unitX, unitY, unitZ, squareness;
+        CoordinateSettings expected;
+    } cases[] = {
+        {0, 1.0, 1.0, 1.0, 0.0, {0, 1.0, 1.0, 1.0, 0.0}},
+        {7, 0.5, 0.1, 2.0, 1.5e-4, {7, 0.5, 0.1, 2.0, 1.5e-4}},
+        {4, 0.0, -0.5, 0.0, 0.0, {4, 1.0, 1.0, 1.0, 0.0}},  // unusable units: 1 µm per count
+    };
+    for (const auto& c : cases) {
+        SystemConfig config;
+        config.machineType = c.machineType;
+        config.rulerUnitX = c.unitX;
+        config.rulerUnitY = c.unitY;
+        config.rulerUnitZ = c.unitZ;
+        config.rightAngleCompen = c.squareness;
+        const CoordinateSettings s = coordinateSettingsFrom(config);
+        EXPECT_EQ(s.machineType, c.expected.machineType);
+        EXPECT_EQ(s.rulerUnitX, c.expected.rulerUnitX) << c.unitX;
+        EXPECT_EQ(s.rulerUnitY, c.expected.rulerUnitY) << c.unitY;
+        EXPECT_EQ(s.rulerUnitZ, c.expected.rulerUnitZ) << c.unitZ;
+        EXPECT_EQ(s.rightAngleCompen, c.expected.rightAngleCompen);
+    }
+}
+
 }  // namespace z9

@@ -57,12 +57,10 @@ Table& overrides() {
 
 }  // namespace
 
-const std::string& text(int id) {
+std::string text(int id) {
     if (auto it = overrides().find(id); it != overrides().end()) return it->second;
     if (auto it = defaults().find(id); it != defaults().end()) return it->second;
-    static thread_local std::string missing;
-    missing = "#" + std::to_string(id);
-    return missing;
+    return "#" + std::to_string(id);
 }
 
 bool hasText(int id) { return overrides().count(id) || defaults().count(id); }

@@ -7,8 +7,9 @@
 
 namespace z9 {
 
-// The text of `id` in the current language; "#<id>" when no text exists.
-const std::string& text(int id);
+// The text of `id` in the current language; "#<id>" when no text exists. A copy: it stays valid
+// when the table is replaced and two calls in one expression never share storage.
+std::string text(int id);
 // True when the current table has a text for `id`.
 bool hasText(int id);
 

@@ -78,6 +78,11 @@ MachineModel::MachineModel(MachineSetup setup) : setup_(std::move(setup)) {
 }
 
 std::array<double, 3> MachineModel::positionLocked(Clock::time_point t) const {
+    if (setup_.type == 7) {
+        // The zoom unit's Z motor is the only Z: the focus follows its counts from where it started.
+        const double z = setup_.startMm[2] + (zoomZ_.at(t) - setup_.zoomZStart) * setup_.umPerCount[2] / 1000.0;
+        return {axes_[0].at(t), axes_[1].at(t), z};
+    }
     return {axes_[0].at(t), axes_[1].at(t), axes_[2].at(t)};
 }
 
@@ -153,6 +158,13 @@ void MachineModel::moveXYCounts(double dX, double dY) {
 void MachineModel::moveZCounts(double dZ) {
     std::lock_guard lock(mutex_);
     const auto now = Clock::now();
+    if (setup_.type == 7) {
+        // The "L" move drives the Z the position frame reports: the zoom unit's Z motor.
+        const double z = zoomZ_.at(now);
+        const double v = setup_.zoomCountsPerS;
+        zoomZ_.plan(z, z + std::trunc(dZ), v, v * 10.0, now);
+        return;
+    }
     const auto mm = positionLocked(now);
     const double tz = std::clamp(mm[2] + dZ * setup_.umPerCount[2] / 1000.0, 0.0, setup_.travelMm[2]);
     axes_[2].plan(mm[2], tz, setup_.zSpeedMmS, setup_.zAccelMmS2, now);
@@ -209,6 +221,10 @@ void MachineModel::teleportMm(double x, double y, double z) {
     axes_[0].plan(x, x, 1, 1, now);
     axes_[1].plan(y, y, 1, 1, now);
     axes_[2].plan(z, z, 1, 1, now);
+    if (setup_.type == 7) {
+        const double counts = setup_.zoomZStart + (z - setup_.startMm[2]) * 1000.0 / setup_.umPerCount[2];
+        zoomZ_.plan(counts, counts, 1, 1, now);
+    }
 }
 
 void MachineModel::setTopLight(int outer, int inner) {

@@ -2,7 +2,9 @@
 // The machine model of the simulated machine: an XY stage with travel, speed and acceleration and
 // its home at (0, 0, 0); linear scales with counts per µm, an optional scale-error curve per axis and
 // a squareness error (so the compensation runs have something real to find); a Z axis; on machine
-// type 7 the two zoom-lens motors (Z and C counts); and the light levels the controllers were told.
+// type 7 the two zoom-lens motors (Z and C counts) instead, the Z motor being the machine's only Z
+// (the Z move, the zoom-axes move, the position frame and the focus all use it); and the light
+// levels the controllers were told.
 //
 // Thread-safe: the emulators change it from their threads, the simulated camera reads the TRUE
 // stage position (not the scale reading) from its own thread. Motion is a function of time, so
@@ -37,7 +39,8 @@ struct MachineSetup {
     double zAccelMmS2 = 100.0;
     ScaleErrorCurve errorX, errorY;  // scale errors (reading − truth)
     double squarenessRad = 0.0;      // X scale reads x − sin(e)·y: the stage's Y axis leans by e
-    // Zoom-lens motors (type 7): counts and speed.
+    // Zoom-lens motors (type 7): counts and speed. The Z motor's count zoomZStart stands for the
+    // height startMm[2]; one count is umPerCount[2].
     std::int32_t zoomZStart = 0;
     std::int32_t zoomCStart = 0;
     double zoomCountsPerS = 4000.0;
@@ -70,7 +73,7 @@ public:
 
     // Relative XY move by scale counts; the stage stops at the end of its travel.
     void moveXYCounts(double dX, double dY);
-    // Relative Z move by counts.
+    // Relative Z move by counts; on type 7 the zoom unit's Z motor (whole counts).
     void moveZCounts(double dZ);
     // Relative zoom-motor move (type 7): focus (Z) and lens (C) counts.
     void moveZoomCounts(std::int32_t dZ, std::int32_t dC);

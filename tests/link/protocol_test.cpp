@@ -312,6 +312,20 @@ TEST_F(Moves, ZMoveTruncatesAndWaitsForTheEndByte) {
     EXPECT_EQ(view.laserReleased, 1);
 }
 
+TEST_F(Moves, ZMoveOnTheZoomMachineShowsInThePositionFrame) {
+    auto setup = fastSetup(7);
+    setup.startMm = {100, 80, 3};
+    setup.zoomZStart = 150;
+    connect(setup);
+    ASSERT_TRUE(link->readPosition());
+    ASSERT_EQ(coords.counts.z, 150);
+    EXPECT_EQ(link->moveToZ(coords.workZ + 250), kMoveDone);
+    EXPECT_NE(sent().find("L+000250\r"), std::string::npos);
+    ASSERT_TRUE(link->readPosition());
+    EXPECT_EQ(coords.counts.z, 400);
+    EXPECT_EQ(link->moveToZ(coords.workZ), kMoveNothingToDo);
+}
+
 TEST_F(Moves, ZMoveRefusedBelowTypeSix) {
     connect(fastSetup(5));
     EXPECT_EQ(link->moveToZ(1000), kMoveRefused);

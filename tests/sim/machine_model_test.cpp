@@ -63,6 +63,44 @@ TEST(MachineModel, MotionIsSmoothAndStopHoldsThePosition) {
     EXPECT_FALSE(m.moving());
 }
 
+// On the zoom machine the position frame's Z is the zoom unit's Z motor: every Z move, the "L" move
+// as well as the zoom-axes move, must drive that motor, and the focus follows it.
+TEST(MachineModel, ZoomMachineHasOneZTheFrameReports) {
+    MachineSetup s;
+    s.type = 7;
+    s.startMm = {10, 10, 3};
+    s.zoomZStart = 150;
+    s.zoomCountsPerS = 1e6;
+    MachineModel m(s);
+    auto settle = [&] { std::this_thread::sleep_until(m.motionEnd() + std::chrono::milliseconds(1)); };
+    EXPECT_EQ(m.counts()[2], 150);
+    EXPECT_DOUBLE_EQ(m.truePositionMm()[2], 3);
+
+    m.moveZCounts(250.7);  // whole counts, like the controller
+    EXPECT_TRUE(m.moving());
+    settle();
+    EXPECT_EQ(m.counts()[2], 400);
+    EXPECT_EQ(m.snapshot().zoomZ, 400);
+    EXPECT_DOUBLE_EQ(m.truePositionMm()[2], 3.25);
+
+    m.moveZoomCounts(-100, 50);
+    settle();
+    EXPECT_EQ(m.counts()[2], 300);
+    EXPECT_EQ(m.counts()[3], 50);
+    EXPECT_DOUBLE_EQ(m.truePositionMm()[2], 3.15);
+
+    m.teleportMm(10, 10, 4);
+    EXPECT_EQ(m.counts()[2], 1150);
+
+    // Other machines keep their stage Z and leave the zoom motors alone.
+    s.type = 6;
+    MachineModel six(s);
+    six.moveZCounts(250);
+    std::this_thread::sleep_until(six.motionEnd() + std::chrono::milliseconds(1));
+    EXPECT_EQ(six.counts()[2], 3250);
+    EXPECT_EQ(six.snapshot().zoomZ, 150);
+}
+
 TEST(MachineModel, SceneMachineBlockWithExtras) {
     const Scene scene = parseScene(R"({"machine": {"type": 7, "start_mm": [1, 2, 3], "um_per_count": [0.5, 0.5, 1],
         "travel_mm": [100, 100, 10], "speed_mm_s": 80, "squareness_arcsec": 3600,

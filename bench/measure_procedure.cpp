@@ -24,7 +24,7 @@ struct Bench {
     Image24 frame;
     GrayImage gray;
     GrayState levels;
-    AidState aid;
+    AidSettings aid;
     std::shared_ptr<VisionState> vision = std::make_shared<VisionState>();
     std::unique_ptr<MeasureSession> session;
 
@@ -43,7 +43,7 @@ struct Bench {
         h.gray = [this] { return levels; };
         h.setGray = [this](const GrayState& g) { levels = g; };
         h.aid = [this] { return aid; };
-        h.setAid = [this](const AidState& a) { aid = a; };
+        h.setAid = [this](const AidSettings& a) { aid = a; };
         vision->gray = &gray;
         bindVisionFinders(*session, vision);
         session->detector.grab = [this] { return grab(); };

@@ -83,7 +83,7 @@ bool classicCircle(const GrayImage& g, Circle& out) {
             }
         }
     if (!bestLabel) return false;
-    std::vector<GeoPoint> pts;
+    std::vector<PointF> pts;
     for (int y = 1; y < H - 1; ++y)
         for (int x = 1; x < W - 1; ++x) {
             const int p = y * W + x;
@@ -94,7 +94,7 @@ bool classicCircle(const GrayImage& g, Circle& out) {
     // Welzl's minimum enclosing circle (iterative form, shuffled input).
     std::mt19937 rng(7);
     std::shuffle(pts.begin(), pts.end(), rng);
-    auto inside = [](const Circle& c, const GeoPoint& p) { return std::hypot(p.x - c.cx, p.y - c.cy) <= c.r + 1e-9; };
+    auto inside = [](const Circle& c, const PointF& p) { return std::hypot(p.x - c.cx, p.y - c.cy) <= c.r + 1e-9; };
     Circle c{pts[0].x, pts[0].y, 0};
     for (std::size_t i = 1; i < pts.size(); ++i) {
         if (inside(c, pts[i])) continue;

@@ -3,11 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <utility>
 
 #include "data/kinds.h"
-#include "data/plane.h"
 #include "data/relations.h"
+#include "geometry/plane.h"
 #include "shell/operator_host.h"
 #include "shell/texts.h"
 #include "shell/units.h"
@@ -49,7 +50,7 @@ const char* opTitle(int op) {
 }
 
 void turnPoint(double& x, double& y, double cx, double cy, double angle) {
-    plane::Pt q = plane::rotateAbout({x, y}, {cx, cy}, angle);
+    const PointF q = rotateAbout({x, y}, {cx, cy}, angle);
     x = q.x;
     y = q.y;
 }
@@ -236,7 +237,7 @@ RangeResult applyRangeOperation(MeasureList& list, const RangeRequest& q, const 
                 const MeasureRecord& r = list.at(p);
                 double w = 0;
                 if (r.kind == 1 || r.kind == 2 || r.kind == 101 || r.kind == 102)
-                    w = plane::kPi * (r.value1 / 2) * (r.value1 / 2);
+                    w = std::numbers::pi * (r.value1 / 2) * (r.value1 / 2);
                 else if (r.kind == 31 || r.kind == 131 || r.kind == 132)
                     w = r.value1 * r.value2;
                 sw += w;

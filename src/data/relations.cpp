@@ -2,15 +2,13 @@
 
 #include <cmath>
 
-#include "data/plane.h"
+#include "geometry/plane.h"
 
 namespace z9 {
 
-using plane::Pt;
-
 namespace {
 
-Pt pointOf(const MeasureRecord& r, int i) { return {r.x[static_cast<std::size_t>(i)], r.y[static_cast<std::size_t>(i)]}; }
+PointF pointOf(const MeasureRecord& r, int i) { return {r.x[static_cast<std::size_t>(i)], r.y[static_cast<std::size_t>(i)]}; }
 
 void setPoint(MeasureRecord& r, int i, double x, double y, double z) {
     r.x[static_cast<std::size_t>(i)] = x;
@@ -40,9 +38,9 @@ bool computeRelation(MeasureList& list, int position, const IdIndex* ids) {
         case 211: case 212: case 213: case 214: case 215: case 220: {
             copyPoint(r, 1, a, 0);
             copyPoint(r, 2, b, 0);
-            const Pt p1 = pointOf(r, 1), p2 = pointOf(r, 2);
+            const PointF p1 = pointOf(r, 1), p2 = pointOf(r, 2);
             setPoint(r, 0, (r.x[1] + r.x[2]) / 2, (r.y[1] + r.y[2]) / 2, (r.z[1] + r.z[2]) / 2);
-            const double d12 = plane::dist(p1, p2);
+            const double d12 = distance(p1, p2);
             if (r.kind == 211) r.value1 = d12;
             if (r.kind == 212) {
                 r.y[0] = r.y[1];
@@ -59,8 +57,8 @@ bool computeRelation(MeasureList& list, int position, const IdIndex* ids) {
                 if (r.kind == 214) r.value1 = d12 + (d1 + d2) / 2;
                 if (r.kind == 215) r.value1 = d12 - (d1 + d2) / 2;
                 if (r.kind == 220) {
-                    const Pt q5 = plane::extendLineCoord(p2, p1, -d1 / 2);
-                    const Pt q4 = plane::extendLineCoord(p1, p2, -d2 / 2);
+                    const PointF q5 = extendBeyond(p2, p1, -d1 / 2);
+                    const PointF q4 = extendBeyond(p1, p2, -d2 / 2);
                     r.x[0] = (q4.x + q5.x) / 2;
                     r.y[0] = (q4.y + q5.y) / 2;
                     r.x[4] = r.y[4] = r.x[5] = r.y[5] = 0.0;
@@ -72,21 +70,21 @@ bool computeRelation(MeasureList& list, int position, const IdIndex* ids) {
             copyPoint(r, 1, a, 0);
             copyPoint(r, 2, b, 1);
             copyPoint(r, 3, b, 2);
-            const Pt p1 = pointOf(r, 1), p2 = pointOf(r, 2), p3 = pointOf(r, 3);
-            const Pt foot = plane::onePointToOneLine(p2, p3, p1);
+            const PointF p1 = pointOf(r, 1), p2 = pointOf(r, 2), p3 = pointOf(r, 3);
+            const PointF foot = footOnLine(p2, p3, p1);
             setPoint(r, 0, foot.x, foot.y,
-                     plane::heightOnOneLine3P(foot.x, foot.y, p2.x, p2.y, r.z[2], p3.x, p3.y, r.z[3]));
-            r.value1 = plane::distance3P(p2, p3, p1);
+                     heightOnLine(foot, p2, r.z[2], p3, r.z[3]));
+            r.value1 = distanceToLine(p2, p3, p1);
             const double da = a.value1;
             if (r.kind == 218) {
                 r.value1 = std::fabs(r.value1 + da / 2);
-                const Pt p4 = plane::extendLineCoord(foot, p1, da / 2);
+                const PointF p4 = extendBeyond(foot, p1, da / 2);
                 r.x[4] = p4.x;
                 r.y[4] = p4.y;
             }
             if (r.kind == 219) {
                 r.value1 = std::fabs(r.value1 - da / 2);
-                const Pt p4 = plane::extendLineCoord(foot, p1, -da / 2);
+                const PointF p4 = extendBeyond(foot, p1, -da / 2);
                 r.x[4] = p4.x;
                 r.y[4] = p4.y;
             }
@@ -97,12 +95,12 @@ bool computeRelation(MeasureList& list, int position, const IdIndex* ids) {
             copyPoint(r, 2, a, 2);
             copyPoint(r, 3, b, 1);
             copyPoint(r, 4, b, 2);
-            const Pt p1 = pointOf(r, 1), p2 = pointOf(r, 2), p3 = pointOf(r, 3), p4 = pointOf(r, 4);
-            r.value1 = (plane::distance3P(p4, p3, p1) + plane::distance3P(p4, p3, p2)) / 2;
+            const PointF p1 = pointOf(r, 1), p2 = pointOf(r, 2), p3 = pointOf(r, 3), p4 = pointOf(r, 4);
+            r.value1 = (distanceToLine(p4, p3, p1) + distanceToLine(p4, p3, p2)) / 2;
             setPoint(r, 5, (p1.x + p2.x) / 2, (p1.y + p2.y) / 2, (r.z[1] + r.z[2]) / 2);
-            const Pt foot = plane::onePointToOneLine(p3, p4, pointOf(r, 5));
+            const PointF foot = footOnLine(p3, p4, pointOf(r, 5));
             setPoint(r, 0, foot.x, foot.y,
-                     plane::heightOnOneLine3P(foot.x, foot.y, p3.x, p3.y, r.z[3], p4.x, p4.y, r.z[4]));
+                     heightOnLine(foot, p3, r.z[3], p4, r.z[4]));
             return true;
         }
         default:
@@ -120,7 +118,7 @@ bool recomputeOriginKind(MeasureList& list, int position, double currentZ) {
     if (position < 0 || position >= list.count()) return false;
     MeasureRecord& r = list.at(position);
     if (!isOriginKind(r.kind)) return false;
-    Pt origin{};
+    PointF origin{};
     if (originCounts(list, position)) {
         const MeasureRecord& o = list.at(list.at(position).originNo - 1);
         origin = {o.x[0], o.y[0]};
@@ -136,9 +134,9 @@ bool recomputeOriginKind(MeasureList& list, int position, double currentZ) {
         r.x[1] = origin.x;
         r.y[1] = origin.y;
         // The origin (point 1) against the measured line through points 3 and 2.
-        const Pt p1 = pointOf(r, 1), p2 = pointOf(r, 2), p3 = pointOf(r, 3);
-        r.value1 = plane::distance3P(p3, p2, p1);
-        const Pt foot = plane::onePointToOneLine(p3, p2, p1);
+        const PointF p1 = pointOf(r, 1), p2 = pointOf(r, 2), p3 = pointOf(r, 3);
+        r.value1 = distanceToLine(p3, p2, p1);
+        const PointF foot = footOnLine(p3, p2, p1);
         r.x[0] = foot.x;
         r.y[0] = foot.y;
     }

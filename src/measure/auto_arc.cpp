@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "geometry/circle_fit.h"
+#include "geometry/plane_geometry.h"
 #include "geometry/subpixel_edge.h"
 
 namespace z9::measure {
@@ -13,9 +14,9 @@ namespace {
 
 // Edge on one scan line: samples beyond the start point P on the line from C through P; the step
 // with the largest gray difference wins (the first on ties); the edge is the sample before it.
-GeoPoint walkLine(const GrayImage& g, GeoPoint c, GeoPoint p, int len) {
+PointF walkLine(const GrayImage& g, PointF c, PointF p, int len) {
     int px = ftoi45(p.x), py = ftoi45(p.y);
-    GeoPoint edge{double(px), double(py)};
+    PointF edge{double(px), double(py)};
     int prev = g.at(px, py);
     int best = -1;
     for (int k = 1; k <= len - 1; ++k) {
@@ -55,21 +56,21 @@ bool arcScan(const GrayImage& g, const ArcAid& aidIn, ArcScan& out, std::string*
     const double kx = aid.kx > 0 ? aid.kx : 1.0, ky = aid.ky > 0 ? aid.ky : 1.0;
     int cxi = kScanCentreX - aid.R, cyi = kScanCentreY;
     RotationPointRatio(cxi, cyi, kScanCentreX, kScanCentreY, aid.rotationDeg, kx, ky);
-    const GeoPoint C{double(cxi), double(cyi)};
+    const PointF C{double(cxi), double(cyi)};
     out.centre = C;
     // Middle direction: from C toward the crosshair centre, in true-scale units.
     const double mdx = (kScanCentreX - C.x) / kx, mdy = (kScanCentreY - C.y) / ky;
     const double base = std::atan2(mdy, mdx);
     const double r0 = aid.R - aid.w / 2.0;
     const int N = 2 * aid.S + 1;
-    out.starts.assign(static_cast<std::size_t>(N), GeoPoint{});
-    out.edges.assign(static_cast<std::size_t>(N), GeoPoint{});
-    auto startAt = [&](double ang) { return GeoPoint{C.x + r0 * std::cos(ang) * kx, C.y + r0 * std::sin(ang) * ky}; };
-    auto inFrame = [&](const GeoPoint& p) {
+    out.starts.assign(static_cast<std::size_t>(N), PointF{});
+    out.edges.assign(static_cast<std::size_t>(N), PointF{});
+    auto startAt = [&](double ang) { return PointF{C.x + r0 * std::cos(ang) * kx, C.y + r0 * std::sin(ang) * ky}; };
+    auto inFrame = [&](const PointF& p) {
         const int x = ftoi45(p.x), y = ftoi45(p.y);
         return x >= 0 && y >= 0 && x < g.width && y < g.height;
     };
-    const GeoPoint mid = startAt(base);
+    const PointF mid = startAt(base);
     if (!inFrame(mid)) {
         if (reason) *reason = "Scan area is wrong.";
         return false;
@@ -78,7 +79,7 @@ bool arcScan(const GrayImage& g, const ArcAid& aidIn, ArcScan& out, std::string*
     out.edges[static_cast<std::size_t>(aid.S)] = walkLine(g, C, mid, aid.w);
     for (int i = aid.S; i >= 1; --i) {
         const double da = double(i) / aid.R;
-        const GeoPoint a = startAt(base - da), b = startAt(base + da);
+        const PointF a = startAt(base - da), b = startAt(base + da);
         if (!inFrame(a) || !inFrame(b)) {
             if (reason) *reason = "Scan area is wrong.";
             return false;
@@ -91,7 +92,7 @@ bool arcScan(const GrayImage& g, const ArcAid& aidIn, ArcScan& out, std::string*
     return true;
 }
 
-bool arcFit(const std::vector<GeoPoint>& pts, double kx, double ky, ArcCircle& out) {
+bool arcFit(const std::vector<PointF>& pts, double kx, double ky, ArcCircle& out) {
     out = {};
     const int N = static_cast<int>(pts.size());
     if (N < 3) return false;
@@ -173,7 +174,7 @@ void refineArc(const GrayImage& g, const ArcAid& aid, const ArcScan& scan, ArcCi
     const double kx = aid.kx > 0 ? aid.kx : 1.0, ky = aid.ky > 0 ? aid.ky : 1.0;
     const int n = static_cast<int>(scan.edges.size());
     if (n < 8) return;
-    std::vector<GeoPoint> pts(scan.edges.size());
+    std::vector<PointF> pts(scan.edges.size());
     for (std::size_t i = 0; i < pts.size(); ++i) pts[i] = {scan.edges[i].x / kx, scan.edges[i].y / ky};
     Circle c{circle.cx / kx, circle.cy / ky, circle.r};
     RobustFit rough;
@@ -189,7 +190,7 @@ void refineArc(const GrayImage& g, const ArcAid& aid, const ArcScan& scan, ArcCi
     std::vector<EdgeSample> edges;
     radialEdges(g, c, count, halfLen, 10.0, 2.5, edges, kx, ky, a0, span);
     if (static_cast<int>(edges.size()) < count / 2) return;
-    std::vector<GeoPoint> sub(edges.size());
+    std::vector<PointF> sub(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) sub[i] = edges[i].p;
     RobustFit fine;
     if (!fitCircleRobust(sub, c, fine) || fine.inliers < count / 2) return;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "draw/image.h"
-#include "geometry/plane_geometry.h"
+#include "draw/point.h"
 
 namespace z9::measure {
 
@@ -19,9 +19,9 @@ struct ArcAid {
 
 struct ArcScan {
     int S = 0;                      // the half arc length used (cut to 351 when 2S > 702)
-    GeoPoint centre;                // arc centre C of the aid
-    std::vector<GeoPoint> starts;   // start point of every scan line, index 0 … 2S
-    std::vector<GeoPoint> edges;    // edge point of every scan line (the SCD pair's x and y)
+    PointF centre;                // arc centre C of the aid
+    std::vector<PointF> starts;   // start point of every scan line, index 0 … 2S
+    std::vector<PointF> edges;    // edge point of every scan line (the SCD pair's x and y)
 };
 // The scan lines of the aid and their edges. False ("Scan area is wrong.") when a start point
 // lies outside the frame.
@@ -34,7 +34,7 @@ struct ArcCircle {
     double consensusX = 0.0, consensusY = 0.0, consensusR = 0.0;  // the consensus result itself
 };
 // The consensus fit over N points (kx, ky: aspect pair). False when no circle can be made.
-bool arcFit(const std::vector<GeoPoint>& pts, double kx, double ky, ArcCircle& out);
+bool arcFit(const std::vector<PointF>& pts, double kx, double ky, ArcCircle& out);
 
 // Sub-pixel refinement of the consensus circle: a fit with rejection on the scan edges, then
 // radial gray profiles over the scanned part of the rim and a second fit. Keeps the consensus

@@ -115,8 +115,8 @@ bool crossCircle(const GrayImage& g, int seedX, int seedY, const CircleSearch& s
     Region r0;
     if (!traceRegion(g, seedX, seedY, s, pol, r0, true)) return fail(reason, "no cross-circle quarter at the seed");
     fromRegion(r0, out);
-    const GeoPoint E0{r0.ex[0], r0.ey[0]}, E1{r0.ex[1], r0.ey[1]}, E2{r0.ex[2], r0.ey[2]}, E3{r0.ex[3], r0.ey[3]};
-    const GeoPoint M0{(E0.x + E1.x) / 2, (E0.y + E1.y) / 2};
+    const PointF E0{r0.ex[0], r0.ey[0]}, E1{r0.ex[1], r0.ey[1]}, E2{r0.ex[2], r0.ey[2]}, E3{r0.ex[3], r0.ey[3]};
+    const PointF M0{(E0.x + E1.x) / 2, (E0.y + E1.y) / 2};
     const double h = std::hypot(E0.x - E1.x, E0.y - E1.y) / 2;
     const double c = std::hypot(E2.x - E3.x, E2.y - E3.y);
     double Cx = 0, Cy = 0, Cr = 0;
@@ -150,7 +150,7 @@ bool crossCircle(const GrayImage& g, int seedX, int seedY, const CircleSearch& s
         py = ny;
     }
     if (!accepted) return fail(reason, "the opposite quarter of the cross circle was not found");
-    const GeoPoint M1{(r1.ex[0] + r1.ex[1]) / 2, (r1.ey[0] + r1.ey[1]) / 2};
+    const PointF M1{(r1.ex[0] + r1.ex[1]) / 2, (r1.ey[0] + r1.ey[1]) / 2};
     double ax, ay, bx, by;
     Rotation90A(M0, M1, ax, ay, bx, by);
     Region r2, r3;
@@ -176,7 +176,7 @@ bool crossCircle(const GrayImage& g, int seedX, int seedY, const CircleSearch& s
     out.area = area;
     setDoubles(out, cx, cy, rad);
     // Sub-pixel refinement on the four arcs together; the straight sides fall out as foreign points.
-    std::vector<GeoPoint> outline, part;
+    std::vector<PointF> outline, part;
     for (const Region* r : regs) {
         scdOutline(r->scd, r->first, r->last, part, false, s.kx, s.ky);
         outline.insert(outline.end(), part.begin(), part.end());

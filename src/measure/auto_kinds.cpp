@@ -1,10 +1,7 @@
 // The automatic kinds: points come from edge detections in a grabbed frame, already converted to
-// workpiece micrometres by the detector.
-#include <cmath>
-#include <initializer_list>
-
+// workpiece micrometres by the detector. The results come from the kind rules
+// (measure/kind_rules.h).
 #include "measure/procedure.h"
-#include "measure/procedure_geometry.h"
 #include "measure/procedure_text.h"
 #include "shell/texts.h"
 
@@ -15,22 +12,7 @@ constexpr int kDegenerate = 6045;
 constexpr int kSelectWindow = 6108;
 constexpr int kSeedX = 352, kSeedY = 240;
 
-template <typename Rec>
-int firstEmpty(const Rec& w, std::initializer_list<int> order) {
-    for (int s : order)
-        if (w.x[s] == kEmptySlot && w.y[s] == kEmptySlot) return s;
-    return -1;
-}
-
 WorkPoint withZ(const WorkPoint& p, double z) { return {p.x, p.y, z}; }
-WorkPoint mid(const WorkPoint& a, const WorkPoint& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
-
-std::string formatRotation(double angle) {
-    double r = 360.0 - angle;
-    if (r >= 360.0) r -= 360.0;
-    if (r < 0.0) r += 360.0;
-    return formatValue(3, r);
-}
 }  // namespace
 
 // --- detections as the kinds use them ---------------------------------------------------------
@@ -62,10 +44,10 @@ void MeasureProcedure::rerunLinePointOrCrosshair() {
 }
 
 int MeasureProcedure::runLineEdge(bool move) {
-    AidState aid = ctx_.aid();
-    if (aid.shape != AidState::Rectangle) {
-        aid.shape = AidState::Rectangle;
-        aid.rotation = "0";
+    AidSettings aid = ctx_.aid();
+    if (aid.shape != AidShape::Rectangle) {
+        aid.shape = AidShape::Rectangle;
+        aid.rotationText = "0";
         ctx_.setAid(aid);
         setPrompt(kSelectWindow);
         auto_.setEmpty();
@@ -156,7 +138,7 @@ void MeasureProcedure::retryAuto() {
         break;
     case kind::AutoPointToLine:
     case kind::AutoPointToOrigin:
-        if (ctx_.aid().shape == AidState::Circle) {
+        if (ctx_.aid().shape == AidShape::Circle) {
             if (!runAutoCircle()) showFailure();
         } else {
             rerunLinePointOrCrosshair();
@@ -208,7 +190,7 @@ void MeasureProcedure::autoCircleKind() {
 
 // 11–15: two automatic circles.
 void MeasureProcedure::autoTwoCircles() {
-    const int s = firstEmpty(work_, {1, 2});
+    const int s = firstEmpty({1, 2});
     if (s < 0) return finish();
     if (auto_.empty() && !runAutoCircle()) return showFailure();
     const double d = auto_.value;
@@ -225,31 +207,14 @@ void MeasureProcedure::autoTwoCircles() {
     snapshot(2);
     storeTarget(5);
     if (withDiameters) work_.y[3] = d;
-    const Pt p1 = xy(point(1)), p2 = xy(point(2));
-    work_.x[0] = (p1.x + p2.x) / 2.0;
-    work_.y[0] = (p1.y + p2.y) / 2.0;
-    work_.z[0] = currentZ();
-    const double dc = dist(p1, p2);
-    switch (kind_) {
-    case kind::AutoTwoPoint: work_.value1 = dc; break;
-    case kind::AutoTwoPointX:
-        work_.value1 = std::fabs(p1.x - p2.x);
-        work_.y[0] = p1.y;
-        break;
-    case kind::AutoTwoPointY:
-        work_.value1 = std::fabs(p1.y - p2.y);
-        work_.x[0] = p1.x;
-        break;
-    case kind::AutoMaxDistTwoCircle: work_.value1 = dc + (work_.x[3] + work_.y[3]) / 2.0; break;
-    default: work_.value1 = dc - (work_.x[3] + work_.y[3]) / 2.0; break;
-    }
+    applyRule();
     snapshot(0);
     finish();
 }
 
 // 2: circle through three automatic edge points.
 void MeasureProcedure::autoCircle3P() {
-    const int s = firstEmpty(work_, {1, 2, 3});
+    const int s = firstEmpty({1, 2, 3});
     if (s < 0) return finish();
     if (auto_.empty()) {
         auto_.clear();
@@ -261,24 +226,15 @@ void MeasureProcedure::autoCircle3P() {
     setPoint(s, takeAutoPoint());
     if (s == 1) return pointTaken(1, 2, 6057);
     if (s == 2) return pointTaken(2, 3, 6058);
-    const Pt p1 = xy(point(1)), p2 = xy(point(2)), p3 = xy(point(3));
-    const auto c = circleThrough(p1, p2, p3);
-    if (!c) {
+    const KindRuleOutput rule = applyRule();
+    if (!rule.found) {
         prime(3);
         setPrompt(kDegenerate);
         return;
     }
     pointTaken(3, -1, 6059);
-    work_.x[0] = c->x;
-    work_.y[0] = c->y;
-    work_.z[0] = currentZ();
-    work_.value1 = 2.0 * dist(*c, p3);
     showXYValue(result_text::Diameter, len(work_.value1));
-    const CameraFactors cam = ctx_.camera();
-    AidState aid = ctx_.aid();
-    aid.r = ftoi45(work_.value1 * 0.00025 * (cam.calX + cam.calY));
-    aid.shape = AidState::Circle;
-    ctx_.setAid(aid);
+    ctx_.setAid(*rule.aid);
     snapshot(0);
     moveToResult();
 }
@@ -305,24 +261,24 @@ void MeasureProcedure::autoArcKind() {
     snapshot(0);
     storeTarget(4);
     finish();
-    AidState aid = ctx_.aid();
-    aid.shape = AidState::Circle;
+    AidSettings aid = ctx_.aid();
+    aid.shape = AidShape::Circle;
     ctx_.setAid(aid);
     moveToResult();
 }
 
 // 16: a point (circle centre or edge point), then two points of a line.
 void MeasureProcedure::autoPointToLine() {
-    const int s = firstEmpty(work_, {1, 2, 3});
+    const int s = firstEmpty({1, 2, 3});
     if (s < 0) return finish();
     if (s == 1) {
-        if (ctx_.aid().shape == AidState::Circle) {
+        if (ctx_.aid().shape == AidShape::Circle) {
             if (auto_.empty() && !runAutoCircle()) return showFailure();
             setPoint(1, takeAutoPoint());
             storeTarget(4);
             pointTaken(1, 2, 6061);
-            AidState aid = ctx_.aid();
-            aid.shape = AidState::Rectangle;
+            AidSettings aid = ctx_.aid();
+            aid.shape = AidShape::Rectangle;
             ctx_.setAid(aid);
         } else {
             runLinePointOrCrosshair();
@@ -336,58 +292,43 @@ void MeasureProcedure::autoPointToLine() {
     setPoint(s, takeAutoPoint());
     if (s == 2) return pointTaken(2, 3, 6062);
     pointTaken(3, -1, 6063);
-    const Pt p1 = xy(point(1)), p2 = xy(point(2)), p3 = xy(point(3));
-    work_.value1 = distanceToLine(p3, p2, p1);
-    const Pt f = footOnLine(p3, p2, p1);
-    work_.x[0] = f.x;
-    work_.y[0] = f.y;
-    work_.z[0] = heightOnLine(f.x, f.y, point(3), point(2));
+    applyRule();
     showXYValue(result_text::Length, len(work_.value1));
     moveToResult();
 }
 
 // 17 line to line, 42 angle and intersection: two edge points on each line.
 void MeasureProcedure::autoLineToLine(bool angle) {
-    const int s = firstEmpty(work_, {1, 2, 3, 4});
+    const int s = firstEmpty({1, 2, 3, 4});
     if (s < 0) return finish();
     runLinePointOrCrosshair();
     setPoint(s, takeAutoPoint());
     static constexpr int kPrompts[5] = {0, 6064, 6065, 6066, 6067};
     if (s < 4) return pointTaken(s, s + 1, kPrompts[s]);
     pointTaken(4, -1, angle ? 6095 : 6067);
-    const Pt p1 = xy(point(1)), p2 = xy(point(2)), p3 = xy(point(3)), p4 = xy(point(4));
-    if (!angle) {
-        work_.value1 = (distanceToLine(p1, p2, p3) + distanceToLine(p1, p2, p4)) / 2.0;
-        work_.x[0] = (work_.x[1] + work_.x[2] + work_.x[3] + work_.x[4]) / 4.0;
-        work_.y[0] = (work_.y[1] + work_.y[2] + work_.y[3] + work_.y[4]) / 4.0;
-        work_.z[0] = (work_.z[1] + work_.z[2] + work_.z[3] + work_.z[4]) / 4.0;
-        work_.x[5] = work_.y[5] = 0.0;
-        showXYValue(result_text::Length, len(work_.value1));
-        return;
-    }
-    storeCrossing(intersectLines(p1, p2, p3, p4), p1, p4);
+    applyRule();
+    if (!angle) return showXYValue(result_text::Length, len(work_.value1));
+    showXYValue(result_text::Crossing, ang(work_.value1));
+    moveToResult();
 }
 
 // 18 distance, 19 X distance, 20 Y distance of two edge points.
 void MeasureProcedure::autoTwoSidePoints() {
-    const int s = firstEmpty(work_, {1, 2});
+    const int s = firstEmpty({1, 2});
     if (s < 0) return finish();
     runLinePointOrCrosshair();
     setPoint(s, takeAutoPoint());
     if (s == 1) return pointTaken(1, 2, 6065);
     pointTaken(2, -1, 6067);
-    const int axis = kind_ == kind::AutoTwoSidePoint ? 0 : (kind_ == kind::AutoTwoSidePointX ? 1 : 2);
-    storeTwoPointDistance(axis, (work_.z[1] + work_.z[2]) / 2.0);
+    applyRule();
+    showXYValue(result_text::Length, len(work_.value1));
 }
 
 // 21: width of a stripe.
 bool MeasureProcedure::runLineWidth() {
     if (!runLineCentre(true)) return false;
-    const Pt a1 = xy(auto_.a1), a2 = xy(auto_.a2);
-    const double w1 = distanceToLine(a1, a2, xy(auto_.b1));
-    const double w2 = distanceToLine(a1, a2, xy(auto_.b2));
-    work_.value1 = (w1 + w2) / 2.0;
-    setPoint(0, withZ(auto_.c, currentZ()));
+    applyRule();
+    work_.z[0] = currentZ();
     showXYValue(result_text::Width, len(work_.value1));
     setColourForPoints(1);
     return true;
@@ -405,7 +346,7 @@ void MeasureProcedure::autoLineWidth() {
 
 // 22 distance of two stripe centre lines, 23 stripe centre line to an edge.
 void MeasureProcedure::autoTwoLineCentres(bool secondIsEdge) {
-    const int s = firstEmpty(work_, {1, 2});
+    const int s = firstEmpty({1, 2});
     if (s < 0) return finish();
     const double z = currentZ();
     if (s == 1) {
@@ -416,12 +357,9 @@ void MeasureProcedure::autoTwoLineCentres(bool secondIsEdge) {
         auto_.setEmpty();
         return pointTaken(1, 2, 6065);
     }
-    WorkPoint q1, q2;
     if (!secondIsEdge) {
         if (auto_.empty() && !runLineCentre(false)) return showFailure();
         setPoint(2, withZ(auto_.c, z));
-        q1 = auto_.m1;
-        q2 = auto_.m2;
     } else {
         if (auto_.empty()) {
             int found = runLineEdge(false);
@@ -429,28 +367,20 @@ void MeasureProcedure::autoTwoLineCentres(bool secondIsEdge) {
             if (found == 0) return showFailure();
         }
         setPoint(2, withZ(auto_.mid, z));
-        q1 = auto_.e1;
-        q2 = auto_.e2;
     }
     auto_.setEmpty();
     pointTaken(2, -1, secondIsEdge ? 6171 : 6170);
-    const Pt m1 = xy(point(3)), m2 = xy(point(4));
-    work_.value1 = (distanceToLine(m1, m2, xy(q1)) + distanceToLine(m1, m2, xy(q2))) / 2.0;
-    work_.x[0] = (m1.x + m2.x + q1.x + q2.x) / 4.0;
-    work_.y[0] = (m1.y + m2.y + q1.y + q2.y) / 4.0;
-    work_.z[0] = (work_.z[1] + work_.z[2]) / 2.0;
-    for (int i : {3, 4}) setPoint(i, {});
-    work_.x[5] = work_.y[5] = 0.0;
+    applyRule();
     showXYValue(result_text::Length, len(work_.value1));
 }
 
 // 24: distance of a point (circle centre or edge point) from the workpiece origin.
 void MeasureProcedure::autoPointToOrigin() {
-    const int s = firstEmpty(work_, {1});
+    const int s = firstEmpty({1});
     if (s < 0) return finish();
     work_.x[2] = 0.0;
     work_.y[2] = 0.0;
-    if (ctx_.aid().shape == AidState::Circle) {
+    if (ctx_.aid().shape == AidShape::Circle) {
         if (auto_.empty() && !runAutoCircle()) return showFailure();
         setPoint(1, takeAutoPoint());
         storeTarget(4);
@@ -459,16 +389,13 @@ void MeasureProcedure::autoPointToOrigin() {
         setPoint(1, takeAutoPoint());
     }
     pointTaken(1, -1, 6083);
-    work_.x[0] = work_.x[1] / 2.0;
-    work_.y[0] = work_.y[1] / 2.0;
-    work_.z[0] = currentZ();
-    work_.value1 = std::hypot(work_.x[1], work_.y[1]);
+    applyRule();
     showXYValue(result_text::Length, len(work_.value1));
 }
 
 // 25 line edge to origin, 26 stripe centre line to origin.
 void MeasureProcedure::autoLineToOrigin(bool centre) {
-    const int s = firstEmpty(work_, {1});
+    const int s = firstEmpty({1});
     if (s < 0) return finish();
     const double z = currentZ();
     if (!centre) {
@@ -490,20 +417,14 @@ void MeasureProcedure::autoLineToOrigin(bool centre) {
     setPoint(1, {});
     pointTaken(1, -1, 6083);
     for (int i : {2, 3, 4}) snapshot(i);
-    const Pt origin{0.0, 0.0};
-    const Pt l2 = xy(point(2)), l3 = xy(point(3));
-    work_.value1 = distanceToLine(l3, l2, origin);
-    const Pt f = footOnLine(l3, l2, origin);
-    work_.x[0] = f.x;
-    work_.y[0] = f.y;
-    work_.z[0] = work_.z[4];
+    applyRule();
     showXYValue(result_text::Length, len(work_.value1));
     moveToResult();
 }
 
 // 43: angle and intersection of two straight edges.
 void MeasureProcedure::autoTwoEdgesAngle() {
-    const int s = firstEmpty(work_, {1, 2});
+    const int s = firstEmpty({1, 2});
     if (s < 0) return finish();
     if (auto_.empty()) {
         int found = runLineEdge(false);
@@ -518,17 +439,10 @@ void MeasureProcedure::autoTwoEdgesAngle() {
         auto_.setEmpty();
         return pointTaken(1, 2, 6065);
     }
-    const Pt f1 = xy(auto_.e1), f2 = xy(auto_.e2);
     setPoint(2, withZ(auto_.mid, z));
     auto_.setEmpty();
     pointTaken(2, -1, 6082);
-    const Pt e1 = xy(point(3)), e2 = xy(point(4));
-    const Pt c = intersectLines(e1, e2, f1, f2);
-    work_.x[0] = c.x;
-    work_.y[0] = c.y;
-    work_.z[0] = z;
-    work_.value1 = lawOfCosines(dist(e1, f2), dist(c, f2), dist(c, e1)).value_or(0.0);
-    for (int i : {3, 4}) setPoint(i, {});
+    applyRule();
     showXYValue(result_text::Crossing, ang(work_.value1));
     moveToResult();
 }
@@ -543,7 +457,7 @@ bool MeasureProcedure::runBoardEdge() {
     const double z = currentZ();
     setPoint(1, withZ(auto_.e1, z));
     setPoint(2, withZ(auto_.e2, z));
-    setPoint(0, withZ(mid(auto_.e1, auto_.e2), z));
+    applyRule();
     ctx_.refreshView();
     showXY(result_text::BoardEdge);
     setColourForPoints(1);
@@ -567,29 +481,11 @@ bool MeasureProcedure::runRectangle() {
         auto_.setEmpty();
         return false;
     }
-    const Pt a1 = xy(auto_.a1), a2 = xy(auto_.a2), b1 = xy(auto_.b1), b2 = xy(auto_.b2);
-    const Pt c1 = xy(auto_.c1), c2 = xy(auto_.c2), d1 = xy(auto_.d1), d2 = xy(auto_.d2);
-    const double length = (distanceToLine(a1, a2, b1) + distanceToLine(a1, a2, b2)) / 2.0;
-    const double width = (distanceToLine(c1, c2, d1) + distanceToLine(c1, c2, d2)) / 2.0;
-    const Pt k1 = footOnLine(d1, d2, a2);
-    const Pt k2 = footOnLine(d1, d2, b2);
-    const Pt k3 = footOnLine(c1, c2, k1);
-    const Pt k4 = footOnLine(c1, c2, k2);
-    work_.x[0] = (k1.x + k2.x + k3.x + k4.x) / 4.0;
-    work_.y[0] = (k1.y + k2.y + k3.y + k4.y) / 4.0;
+    const KindRuleOutput rule = applyRule();
     work_.z[0] = currentZ();
-    work_.value1 = length;
-    work_.value2 = width;
-    const double angle = angleToXAxis(k1, k2);
-    panel_.result = fillTemplate(result_text::Rectangle, {len(work_.x[0]), len(work_.y[0]), len(length), len(width)});
-    const CameraFactors cam = ctx_.camera();
-    AidState aid = ctx_.aid();
-    aid.shape = AidState::Rectangle;
-    aid.s = 0;
-    aid.ex = ftoi45(length * 0.0005 * cam.calX);
-    aid.ey = ftoi45(width * 0.0005 * cam.calY);
-    aid.rotation = formatRotation(angle);
-    ctx_.setAid(aid);
+    panel_.result = fillTemplate(result_text::Rectangle,
+                                 {len(work_.x[0]), len(work_.y[0]), len(work_.value1), len(work_.value2)});
+    ctx_.setAid(*rule.aid);
     snapshot(0);
     setColourForPoints(1);
     moveToResult();

@@ -158,13 +158,13 @@ bool finish(const WindowImage& w, int mode, bool rowScan, EdgeScan& out) {
     int K, M, L, top, middle, bottom;
     averages(out.edges, K, M, L, top, middle, bottom);
     const double left = w.window.left, topY = w.window.top;
-    auto pt = [&](int pos, int along) -> GeoPoint {
-        return rowScan ? GeoPoint{left + pos, topY + along} : GeoPoint{left + along, topY + pos};
+    auto pt = [&](int pos, int along) -> PointF {
+        return rowScan ? PointF{left + pos, topY + along} : PointF{left + along, topY + pos};
     };
     out.count = 0;
     switch (mode) {
     case kScanLine:
-        out.points = {pt(top, K), pt(bottom, L), GeoPoint{}};
+        out.points = {pt(top, K), pt(bottom, L), PointF{}};
         out.count = 2;
         break;
     case kScanThreePoints:
@@ -172,7 +172,7 @@ bool finish(const WindowImage& w, int mode, bool rowScan, EdgeScan& out) {
         out.count = 3;
         break;
     case kScanEdgePoint:
-        out.points = {pt(out.middleEdge, out.middleIndex), GeoPoint{}, GeoPoint{}};
+        out.points = {pt(out.middleEdge, out.middleIndex), PointF{}, PointF{}};
         out.count = 1;
         break;
     default: return false;

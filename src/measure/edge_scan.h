@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/plane_geometry.h"
+#include "draw/point.h"
 #include "measure/frame_window.h"
 
 namespace z9::measure {
@@ -21,7 +21,7 @@ struct EdgeScan {
     int middleIndex = 0;          // middle row (column) of the best run
     int middleEdge = 0;           // its edge position before repair
     int runStart = 0, runSteps = 0;  // best run after the good-run search
-    std::array<GeoPoint, 3> points{};  // frame pixels
+    std::array<PointF, 3> points{};  // frame pixels
     int count = 0;                     // points filled: 1 (mode 4), 2 (mode 1) or 3 (mode 3)
 };
 

@@ -1,15 +1,17 @@
 #include "measure/frame_points.h"
 
+#include "geometry/plane.h"
+
 namespace z9::measure {
 
-bool edgePointInFrame(const GrayImage& g, const AidState& aid, GeoPoint& p, std::string* reason) {
+bool edgePointInFrame(const GrayImage& g, const AidSettings& aid, PointF& p, std::string* reason) {
     EdgeScan scan;
     if (!straightEdgeScan(g, aidWindow(aid), kScanEdgePoint, scan, reason)) return false;
     p = scan.points[0];
     return true;
 }
 
-bool lineInFrame(const GrayImage& g, const AidState& aid, GeoPoint& p1, GeoPoint& p2, std::string* reason) {
+bool lineInFrame(const GrayImage& g, const AidSettings& aid, PointF& p1, PointF& p2, std::string* reason) {
     EdgeScan scan;
     if (!straightEdgeScan(g, aidWindow(aid), kScanLine, scan, reason)) return false;
     p1 = scan.points[0];
@@ -18,12 +20,12 @@ bool lineInFrame(const GrayImage& g, const AidState& aid, GeoPoint& p1, GeoPoint
 }
 
 namespace {
-WorkPoint conv(GeoPoint p, const PixelConversion& c) { return pixelToWorkpiece(p.x, p.y, c); }
+WorkPoint conv(PointF p, const PixelConversion& c) { return pixelToWorkpiece(p.x, p.y, c); }
 WorkPoint midOf(const WorkPoint& a, const WorkPoint& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
-GeoPoint g2(const WorkPoint& p) { return {p.x, p.y}; }
+PointF g2(const WorkPoint& p) { return {p.x, p.y}; }
 }  // namespace
 
-void fillEdgePoint(AutoResult& out, GeoPoint p, const PixelConversion& c) {
+void fillEdgePoint(AutoResult& out, PointF p, const PixelConversion& c) {
     out.clear();
     const WorkPoint w = conv(p, c);
     out.x = w.x;
@@ -31,7 +33,7 @@ void fillEdgePoint(AutoResult& out, GeoPoint p, const PixelConversion& c) {
     out.grabPosition = {c.x0, c.y0, 0.0};
 }
 
-void fillLinePoints(AutoResult& out, GeoPoint p1, GeoPoint p2, const PixelConversion& c) {
+void fillLinePoints(AutoResult& out, PointF p1, PointF p2, const PixelConversion& c) {
     out.clear();
     out.e1 = conv(p1, c);
     out.e2 = conv(p2, c);
@@ -52,7 +54,7 @@ void fillLineCentre(AutoResult& out, const LineCentreResult& r, const PixelConve
     out.c = {(out.a1.x + out.a2.x + out.b1.x + out.b2.x) / 4, (out.a1.y + out.a2.y + out.b1.y + out.b2.y) / 4, 0.0};
     out.x = out.a1.x;
     out.y = out.a1.y;
-    out.value = (Distance3P(g2(out.a1), g2(out.a2), g2(out.b1)) + Distance3P(g2(out.a1), g2(out.a2), g2(out.b2))) / 2.0;
+    out.value = (distanceToLine(g2(out.a1), g2(out.a2), g2(out.b1)) + distanceToLine(g2(out.a1), g2(out.a2), g2(out.b2))) / 2.0;
     out.grabPosition = {c.x0, c.y0, 0.0};
 }
 

@@ -5,8 +5,10 @@
 // objects; tests fake them.
 #include "data/record.h"
 #include "measure/procedure_types.h"
+#include "shell/ccd_calibration.h"
 #include "shell/operator_host.h"
 #include "shell/units.h"
+#include "video/aid_settings.h"
 
 namespace z9::measure {
 
@@ -27,9 +29,9 @@ public:
     virtual WorkPoint currentScalePosition() = 0;
     virtual LightLevels currentLights() const = 0;
 
-    virtual AidState aid() const = 0;
-    virtual void setAid(const AidState& aid) = 0;
-    virtual CameraFactors camera() const = 0;
+    virtual AidSettings aid() const = 0;
+    virtual void setAid(const AidSettings& aid) = 0;
+    virtual CcdCalibration camera() const = 0;
     virtual GrayState gray() const = 0;
 
     // Moves; the result is the move result of the controller protocol (0 refused … 4 done).

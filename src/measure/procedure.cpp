@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
-#include "measure/procedure_geometry.h"
 #include "measure/procedure_text.h"
 #include "shell/texts.h"
 
@@ -35,9 +33,9 @@ bool MeasureProcedure::start(std::string_view menuItem) {
     panel_.retryEnabled = automatic;
 
     setPrompt(e->promptId);
-    AidState aid = ctx_.aid();
-    if (e->aid >= 0) aid.shape = e->aid;
-    if (e->rotationZero) aid.rotation = "0";
+    AidSettings aid = ctx_.aid();
+    if (e->aid >= 0) aid.shape = static_cast<AidShape>(e->aid);
+    if (e->rotationZero) aid.rotationText = "0";
     if (e->aid >= 0 || e->rotationZero) ctx_.setAid(aid);
     store_.setCurrentKind(kind_);
     panel_.kindName = text(e->nameId);
@@ -136,35 +134,33 @@ void MeasureProcedure::prime(int slot) {
 }
 
 void MeasureProcedure::snapshot(int i) {
-    const AidState a = ctx_.aid();
-    const double m = ctx_.camera().mean();
+    const AidSettings a = ctx_.aid();
+    const double m = ctx_.camera().magnification;
     auto conv = [m](int px) -> std::int32_t {
         if (!(m > 0.0)) return 0;
         return static_cast<std::int32_t>(std::trunc(std::max(px, 0) / m * 1000000.0));
     };
     switch (a.shape) {
-    case AidState::Circle:
+    case AidShape::Circle:
         work_.aidShape[i] = 0;
-        work_.aidSize1[i] = work_.aidSize2[i] = conv(a.r);
+        work_.aidSize1[i] = work_.aidSize2[i] = conv(a.circleR);
         break;
-    case AidState::Square:
+    case AidShape::Square:
         work_.aidShape[i] = 1;
-        work_.aidSize1[i] = work_.aidSize2[i] = conv(a.h);
+        work_.aidSize1[i] = work_.aidSize2[i] = conv(a.squareH);
         break;
-    case AidState::Rectangle:
+    case AidShape::Rectangle:
         work_.aidShape[i] = 2;
-        work_.aidSize1[i] = conv(2 * a.s + a.ex);
-        work_.aidSize2[i] = conv(a.s + a.ey);
+        work_.aidSize1[i] = conv(a.rectHalfWidth());
+        work_.aidSize2[i] = conv(a.rectHalfHeight());
         break;
-    default:  // arc: the third size takes the place of the shape index
-        work_.aidShape[i] = conv(a.R);
-        work_.aidSize1[i] = conv(a.S);
-        work_.aidSize2[i] = conv(a.w);
+    case AidShape::Arc:  // the third size takes the place of the shape index
+        work_.aidShape[i] = conv(a.arcR);
+        work_.aidSize1[i] = conv(a.arcS);
+        work_.aidSize2[i] = conv(a.arcW);
         break;
     }
-    double rotation = 0.0;
-    if (!parseNumber(a.rotation, rotation)) rotation = 0.0;
-    work_.aidRotation[i] = rotation;
+    work_.aidRotation[i] = a.rotation();
     const LightLevels l = ctx_.currentLights();
     work_.sectionLight[i] = static_cast<std::int16_t>(l.section);
     work_.topLight[i] = static_cast<std::int16_t>(l.top);
@@ -219,30 +215,15 @@ void MeasureProcedure::showXY(std::string_view tmpl) {
     panel_.result = fillTemplate(tmpl, {len(work_.x[0]), len(work_.y[0])});
 }
 
-void MeasureProcedure::storeTwoPointDistance(int axis, double z) {
-    const Pt p1 = xy(point(1)), p2 = xy(point(2));
-    work_.x[0] = (p1.x + p2.x) / 2.0;
-    work_.y[0] = (p1.y + p2.y) / 2.0;
-    work_.z[0] = z;
-    if (axis == 0) {
-        work_.value1 = dist(p1, p2);
-    } else if (axis == 1) {
-        work_.value1 = std::fabs(p1.x - p2.x);
-        work_.y[0] = p1.y;
-    } else {
-        work_.value1 = std::fabs(p1.y - p2.y);
-        work_.x[0] = p1.x;
-    }
-    showXYValue(result_text::Length, len(work_.value1));
+int MeasureProcedure::firstEmpty(std::initializer_list<int> order) const {
+    for (int s : order)
+        if (slotEmpty(s)) return s;
+    return -1;
 }
 
-void MeasureProcedure::storeCrossing(Pt c, Pt a, Pt b) {
-    work_.x[0] = c.x;
-    work_.y[0] = c.y;
-    work_.z[0] = currentZ();
-    work_.value1 = lawOfCosines(dist(a, b), dist(c, b), dist(c, a)).value_or(0.0);
-    showXYValue(result_text::Crossing, ang(work_.value1));
-    moveToResult();
+KindRuleOutput MeasureProcedure::applyRule() {
+    work_.kind = kind_;
+    return applyKindRule(work_, {ctx_.camera(), ctx_.aid(), auto_});
 }
 
 void MeasureProcedure::showXYValue(std::string_view tmpl, const std::string& value) {
@@ -254,35 +235,6 @@ WorkPoint MeasureProcedure::currentPoint() { return ctx_.currentPosition(); }
 double MeasureProcedure::currentZ() { return ctx_.currentPosition().z; }
 
 // --- keys ------------------------------------------------------------------------------------
-
-void stepAidSize(AidState& aid, bool larger) {
-    const int d = larger ? 1 : -1;
-    switch (aid.shape) {
-    case AidState::Circle:
-        aid.r = std::max(0, aid.r + d);
-        break;
-    case AidState::Square:
-        aid.h = std::max(0, aid.h + d);
-        break;
-    case AidState::Rectangle:
-        if (larger) {
-            aid.s += 1;
-        } else {
-            aid.ex += 2 * aid.s;
-            aid.ey += aid.s;
-            aid.s = 0;
-            aid.ex = std::max(0, aid.ex - 1);
-            aid.ey = std::max(0, aid.ey - 1);
-        }
-        break;
-    default:
-        if (larger)
-            aid.R += 10;
-        else if (aid.R > aid.S / 3.14159265358979323846 + 10.0)
-            aid.R -= 10;
-        break;
-    }
-}
 
 void stepGrayThreshold(GrayState& g, bool up) {
     const int d = up ? 1 : -1;

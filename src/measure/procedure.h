@@ -5,13 +5,15 @@
 // after it stores the record in the measurement list. Retry repeats the automatic detection of the
 // current step; Cancel drops the working record.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "data/record.h"
+#include "draw/color.h"
+#include "measure/kind_rules.h"
 #include "measure/measure_context.h"
 #include "measure/measure_start_table.h"
-#include "measure/procedure_geometry.h"
 #include "measure/procedure_types.h"
 
 namespace z9::measure {
@@ -20,7 +22,7 @@ namespace z9::measure {
 struct PanelState {
     bool visible = false;
     bool enabled = false;
-    unsigned colour = panel_colour::Start;  // Windows colour value 0x00BBGGRR
+    Color colour = panel_colour::Start;
     int promptId = 0;                        // language text of `lbVedioM`
     std::string prompt;                      // `lbVedioM`
     std::string result;                      // `lbVideoM1`
@@ -80,12 +82,10 @@ private:
     std::string ang(double deg) const;
     void showXY(std::string_view tmpl);
     void showXYValue(std::string_view tmpl, const std::string& value);
-    // Result of a two-point distance from slots 1 and 2 at height z: the full distance, or only
-    // its X (axis 1) or Y (axis 2) part with the result point on the first point's other axis.
-    void storeTwoPointDistance(int axis, double z);
-    // Result of two crossing lines: the crossing c and the angle at c between the points a and b
-    // (one on each line); then the stage moves to the crossing.
-    void storeCrossing(Pt c, Pt a, Pt b);
+    // The first slot of `order` that still holds the empty value; -1 when all are taken.
+    int firstEmpty(std::initializer_list<int> order) const;
+    // The kind rule on the working record with the current camera, aid and detection block.
+    KindRuleOutput applyRule();
     WorkPoint currentPoint();
     double currentZ();
 
@@ -146,8 +146,6 @@ private:
     AutoResult auto_;
 };
 
-// Steps the measuring aid one size smaller or larger in its current shape (keys "." and "/").
-void stepAidSize(AidState& aid, bool larger);
 // Gray threshold up or down by 1 on the active control, keeping white at least black + 1
 // (numeric + and −).
 void stepGrayThreshold(GrayState& gray, bool up);

@@ -1,11 +1,9 @@
 #pragma once
-// Plain state the measuring procedures read and write: positions, lights, the measuring aid, the
-// camera factors, the gray thresholds, the automatic result block and the remembered circle target.
-// Lengths in micrometres, angles in degrees, aid sizes in video pixels.
-#include <cmath>
-#include <string>
-
+// Plain state the measuring procedures read and write: positions, lights, the gray thresholds, the
+// automatic result block and the remembered circle target. The measuring aid is the video's
+// AidSettings, the camera factors the CcdCalibration. Lengths in micrometres, angles in degrees.
 #include "data/record.h"
+#include "draw/color.h"
 
 namespace z9::measure {
 
@@ -21,26 +19,6 @@ struct LightLevels {
     int section = 0;  // light-section mask
     int inner = 0;    // inner top-light level
     int bottom = 0;   // bottom light level
-};
-
-// The measuring aid over the video: shape (`RGShape` item) and its sizes in pixels.
-struct AidState {
-    enum Shape { Circle = 0, Square = 1, Rectangle = 2, Arc = 3 };
-    int shape = Circle;
-    int r = 20;                       // circle radius
-    int h = 20;                       // square half side
-    int s = 0, ex = 40, ey = 20;      // rectangle: half width 2s+ex, half height s+ey
-    int R = 150, w = 40, S = 236;     // arc radius, band width, half arc length
-    std::string rotation = "0";       // text of `EditRotation`, degrees
-};
-
-// Camera factors of the CCD calibration.
-struct CameraFactors {
-    double calX = 200.0;  // pixels per millimetre
-    double calY = 200.0;
-    double upx() const { return 1000.0 / calX; }  // µm per pixel
-    double upy() const { return 1000.0 / calY; }
-    double mean() const { return std::sqrt(calX * calY); }  // CCDCalibrationAvg
 };
 
 // The two gray thresholds and which one is active.
@@ -76,10 +54,12 @@ struct AutoResult {
     bool empty() const { return x == kEmptySlot && y == kEmptySlot; }
 };
 
-// Colours of the message panel (Windows colour values: 0x00BBGGRR).
+// Colours of the message panel: at the start, and after 0-5 points taken.
 namespace panel_colour {
-inline constexpr unsigned Start = 8454016;  // light green
-inline constexpr unsigned Points[6] = {8454016, 16777088, 8454143, 16692471, 8421631, 10024410};
+inline constexpr Color Start = colorFromWindowsValue(8454016);  // light green
+inline constexpr Color Points[6] = {colorFromWindowsValue(8454016), colorFromWindowsValue(16777088),
+                                    colorFromWindowsValue(8454143), colorFromWindowsValue(16692471),
+                                    colorFromWindowsValue(8421631), colorFromWindowsValue(10024410)};
 }  // namespace panel_colour
 
 }  // namespace z9::measure

@@ -5,6 +5,7 @@
 
 #include "geometry/edge_values.h"
 #include "geometry/gray_levels.h"
+#include "geometry/plane_geometry.h"
 #include "measure/threshold_walk.h"
 
 namespace z9::measure {

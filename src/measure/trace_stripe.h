@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "draw/image.h"
-#include "geometry/plane_geometry.h"
+#include "draw/point.h"
 #include "measure/frame_window.h"
 #include "measure/procedure_types.h"
 
@@ -23,7 +23,7 @@ struct StripeTrace {
 };
 
 struct StripeEdges {
-    GeoPoint a1, a2, b1, b2;  // first edge near the start and the end, second edge likewise
+    PointF a1, a2, b1, b2;  // first edge near the start and the end, second edge likewise
 };
 
 // Seed class from its 3 × 3 block: nb = pixels <= black, nw = pixels >= white; bright when nb < nw.
@@ -50,7 +50,7 @@ bool stripeEdgePoints(StripeTrace& trace, StripeEdges& out, std::string* reason 
 
 struct LineCentreResult {
     StripeEdges edges;        // A1, A2, B1, B2 in frame pixels
-    GeoPoint m1, m2, c;       // midpoints of A1 B1 and A2 B2, the mean of the four points
+    PointF m1, m2, c;       // midpoints of A1 B1 and A2 B2, the mean of the four points
     StripeTrace trace;
     GrayState levels;         // the window levels used, with the active threshold of the seed
     double width = 0.0;       // mean distance of B1 and B2 from the line A1 A2 (line width)
@@ -77,8 +77,8 @@ bool markCentreFromEdges(const std::vector<int>& e1, const std::vector<int>& e2,
 struct RectangleResult {
     StripeEdges ab;           // A (left) and B (right) edges
     StripeEdges cd;           // C (top) and D (bottom) edges, stored as a1/a2 = C1/C2, b1/b2 = D1/D2
-    GeoPoint k1, k2, k3, k4;  // corners
-    GeoPoint centre;
+    PointF k1, k2, k3, k4;  // corners
+    PointF centre;
     double length = 0.0, width = 0.0;  // pixels
     double angle = 0.0;       // direction K1 → K2 in degrees, counter-clockwise on screen, [0, 360)
 };

@@ -158,7 +158,7 @@ TEST(AutoArc, ConsensusFitThroughTheScanLines) {
     aid.R = 300;  // the lines at the ends of the band start outside the frame
     EXPECT_FALSE(automaticArc(f.gray, aid, scan, c, &why));
     EXPECT_EQ(why, "Scan area is wrong.");
-    const std::vector<GeoPoint> two{{0, 0}, {1, 1}};
+    const std::vector<PointF> two{{0, 0}, {1, 1}};
     EXPECT_FALSE(arcFit(two, 1, 1, c));
 }
 

@@ -133,16 +133,16 @@ TEST(StraightEdgeScan, BoardEdgeOnARenderedFrame) {
     // Board edge from (100, −) to (100, +) with the board on its left: the edge is the pixel column
     // x = 351 + (100.05 − 100) · 200 = 361 seen in a window across it.
     const auto f = testframe::render(R"({"type":"edge","x1":100.05,"y1":70,"x2":100.05,"y2":90})");
-    AidState aid;
-    aid.s = 0;
-    aid.ex = 40;
-    aid.ey = 30;
-    GeoPoint p1, p2;
+    AidSettings aid;
+    aid.rectS = 0;
+    aid.rectEx = 40;
+    aid.rectEy = 30;
+    PointF p1, p2;
     ASSERT_TRUE(lineInFrame(f.gray, aid, p1, p2));
     EXPECT_NEAR(p1.x, 361.0, 1.0);
     EXPECT_NEAR(p2.x, 361.0, 1.0);
     EXPECT_LT(p1.y, p2.y);
-    GeoPoint e;
+    PointF e;
     ASSERT_TRUE(edgePointInFrame(f.gray, aid, e));
     EXPECT_NEAR(e.x, 361.0, 1.0);
     AutoResult out;

@@ -99,9 +99,9 @@ TEST(TwoCircles, OverlappingCirclesGiveANegativeSmallestDistance) {
 
 TEST(AutoCircle3P, ThreeEdgePointsMakeACircleAndAFailureKeepsTheStep) {
     Rig rig;
-    rig.ctx.cam = {200, 200};
+    rig.ctx.cam = CcdCalibration::from(200, 200);
     rig.proc.start("miACircleOfMultiPoint");
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Rectangle);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Rectangle);
     rig.proc.ok();  // no edge found
     EXPECT_EQ(rig.ctx.scripted.messages.size(), 1u);
     EXPECT_EQ(rig.proc.work().x[1], kEmptySlot);
@@ -111,8 +111,8 @@ TEST(AutoCircle3P, ThreeEdgePointsMakeACircleAndAFailureKeepsTheStep) {
     rig.proc.ok();
     rig.proc.ok();
     EXPECT_DOUBLE_EQ(rig.proc.work().value1, 2000);
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Circle);
-    EXPECT_EQ(rig.ctx.aidState.r, 200);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Circle);
+    EXPECT_EQ(rig.ctx.aidState.circleR, 200);
     ASSERT_EQ(rig.ctx.moves.size(), 1u);
     rig.proc.ok();
     EXPECT_EQ(rig.store.stored.size(), 1u);
@@ -124,7 +124,7 @@ TEST(AutoArc, RetryFindsOkStoresAndMoves) {
     arc.grabPosition = {2900, 3900, 12};
     rig.det.arcs = {arc};
     rig.proc.start("miAArc");
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Arc);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Arc);
     rig.proc.retry();
     EXPECT_EQ(rig.proc.panel().result, " X = 3.0000  , Y = 4.0000 , r = 1.5000");
     rig.proc.ok();
@@ -132,7 +132,7 @@ TEST(AutoArc, RetryFindsOkStoresAndMoves) {
     EXPECT_DOUBLE_EQ(rig.last().x[1], 2900);
     EXPECT_DOUBLE_EQ(rig.last().z[0], 12);
     EXPECT_DOUBLE_EQ(rig.last().value1, 1500);
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Circle);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Circle);
     ASSERT_EQ(rig.ctx.moves.size(), 1u);
     EXPECT_DOUBLE_EQ(rig.ctx.moves[0].x, 3000);
 
@@ -146,13 +146,13 @@ TEST(AutoArc, RetryFindsOkStoresAndMoves) {
 
 TEST(AutoPointToLine, CircleAidTakesACircleCentreThenSwitchesToTheWindow) {
     Rig rig;
-    rig.ctx.aidState.shape = AidState::Circle;
+    rig.ctx.aidState.shape = AidShape::Circle;
     rig.det.target = {0, 0, 0.25, 0, 0};
     rig.proc.start("miADistOfOnePointAndOneLineAuto");
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Circle);  // this item leaves the aid alone
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Circle);  // this item leaves the aid alone
     rig.det.circles = {circleAt(500, 300, 100)};
     rig.proc.ok();
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Rectangle);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Rectangle);
     EXPECT_EQ(rig.proc.work().aidShape[1], 0);  // taken with the circle aid
     EXPECT_DOUBLE_EQ(rig.proc.work().x[4], 0.25);
     rig.det.linePoints = {pointAt(0, 0)};
@@ -168,7 +168,7 @@ TEST(AutoPointToLine, CircleAidTakesACircleCentreThenSwitchesToTheWindow) {
 
 TEST(AutoPointToLine, WindowAidMarksSlotFour) {
     Rig rig;
-    rig.ctx.aidState.shape = AidState::Rectangle;
+    rig.ctx.aidState.shape = AidShape::Rectangle;
     rig.det.linePoints = {pointAt(500, 300), pointAt(0, 0), pointAt(1000, 0)};
     rig.proc.start("miADistOfOnePointAndOneLineAuto");
     rig.proc.ok();
@@ -249,7 +249,7 @@ TEST(AutoStripes, DistanceOfTwoCentreLinesAndCentreLineToEdge) {
     EXPECT_EQ(rig.proc.panel().promptId, 6170);
 
     Rig edge;
-    edge.ctx.aidState.shape = AidState::Rectangle;
+    edge.ctx.aidState.shape = AidShape::Rectangle;
     edge.det.lineCentres = {stripe(-1000, 1000, 400, 600)};
     edge.det.lineEdges = {edgeOf({-500, 2000, 0}, {500, 2000, 0})};
     edge.proc.start("miADist_LineCenterToSide");
@@ -261,7 +261,7 @@ TEST(AutoStripes, DistanceOfTwoCentreLinesAndCentreLineToEdge) {
 
 TEST(AutoOrigin, PointEdgeAndCentreLineToOrigin) {
     Rig point;
-    point.ctx.aidState.shape = AidState::Rectangle;
+    point.ctx.aidState.shape = AidShape::Rectangle;
     point.det.linePoints = {pointAt(3000, 4000)};
     point.proc.start("miADist_PointToOrigin");
     point.proc.ok();
@@ -272,10 +272,10 @@ TEST(AutoOrigin, PointEdgeAndCentreLineToOrigin) {
     EXPECT_EQ(point.store.stored.size(), 1u);
 
     Rig edge;  // aid is a circle: the line edge switches it to the window first
-    edge.ctx.aidState.shape = AidState::Circle;
+    edge.ctx.aidState.shape = AidShape::Circle;
     edge.det.lineEdges = {edgeOf({-1000, 3000, 0}, {1000, 3000, 0})};
     edge.proc.start("miADist_LineEdgeToOrigin");
-    EXPECT_EQ(edge.ctx.aidState.shape, AidState::Rectangle);  // set by the start table
+    EXPECT_EQ(edge.ctx.aidState.shape, AidShape::Rectangle);  // set by the start table
     edge.proc.ok();
     EXPECT_DOUBLE_EQ(edge.proc.work().value1, 3000);
     EXPECT_DOUBLE_EQ(edge.proc.work().y[0], 3000);
@@ -292,11 +292,11 @@ TEST(AutoOrigin, PointEdgeAndCentreLineToOrigin) {
 TEST(AutoEdges, LineEdgeWithoutTheWindowSwitchesTheAidAndTakesNothing) {
     Rig rig;
     rig.proc.start("miAAngleAndCrossOfTwoLine_2P");
-    AidState a = rig.ctx.aidState;
-    a.shape = AidState::Circle;
+    AidSettings a = rig.ctx.aidState;
+    a.shape = AidShape::Circle;
     rig.ctx.setAid(a);
     rig.proc.ok();
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Rectangle);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Rectangle);
     EXPECT_EQ(rig.proc.panel().promptId, 6108);
     EXPECT_EQ(rig.proc.work().x[1], kEmptySlot);
     EXPECT_EQ(rig.det.calls, 0);
@@ -343,7 +343,7 @@ TEST(AutoBoardEdgeAndRectangle, FirstOkMeasuresSecondStores) {
     EXPECT_EQ(board.ctx.moves.size(), 1u);
 
     Rig rect;
-    rect.ctx.cam = {200, 200};
+    rect.ctx.cam = CcdCalibration::from(200, 200);
     AutoResult r;
     r.a1 = {-2000, -500, 0};  // left edge x = -2000
     r.a2 = {-2000, 500, 0};
@@ -364,9 +364,9 @@ TEST(AutoBoardEdgeAndRectangle, FirstOkMeasuresSecondStores) {
     EXPECT_DOUBLE_EQ(w.value2, 2000);
     EXPECT_DOUBLE_EQ(w.x[0], 0);
     EXPECT_DOUBLE_EQ(w.y[0], 0);
-    EXPECT_EQ(rect.ctx.aidState.ex, 400);
-    EXPECT_EQ(rect.ctx.aidState.ey, 200);
-    EXPECT_EQ(rect.ctx.aidState.rotation, "0.000");
+    EXPECT_EQ(rect.ctx.aidState.rectEx, 400);
+    EXPECT_EQ(rect.ctx.aidState.rectEy, 200);
+    EXPECT_EQ(rect.ctx.aidState.rotationText, "0.000");
     EXPECT_EQ(rect.proc.panel().result, "X = 0.0000 , Y = 0.0000 , L = 4.0000 , W = 2.0000");
     rect.proc.ok();
     EXPECT_EQ(rect.store.stored.size(), 1u);

@@ -122,24 +122,24 @@ TEST(ManualDegenerate, CollinearThreePointsAreRefusedAndTheThirdPointIsTakenAgai
 
 TEST(ManualCircle3P, SetsTheAidCircleToTheFoundSize) {
     Rig rig;
-    rig.ctx.cam = {200, 200};
+    rig.ctx.cam = CcdCalibration::from(200, 200);
     rig.proc.start("miHCircle3P");
     rig.pressAt(0, 1000);
     rig.pressAt(1000, 0);
     rig.pressAt(0, -1000);
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Circle);
-    EXPECT_EQ(rig.ctx.aidState.r, 200);  // 1 mm at 200 px/mm
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Circle);
+    EXPECT_EQ(rig.ctx.aidState.circleR, 200);  // 1 mm at 200 px/mm
     EXPECT_EQ(rig.proc.panel().result, " X = 0.0000  , Y = 0.0000 , D = 2.0000");
 }
 
 TEST(ManualRectByAid, StoresTheAidSizesOnTheFirstPress) {
     Rig rig;
-    rig.ctx.cam = {200, 100};
-    rig.ctx.aidState.s = 5;
-    rig.ctx.aidState.ex = 30;
-    rig.ctx.aidState.ey = 15;
+    rig.ctx.cam = CcdCalibration::from(200, 100);
+    rig.ctx.aidState.rectS = 5;
+    rig.ctx.aidState.rectEx = 30;
+    rig.ctx.aidState.rectEy = 15;
     rig.proc.start("miHRect");
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Rectangle);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Rectangle);
     rig.pressAt(10, 20);
     ASSERT_EQ(rig.store.stored.size(), 1u);
     EXPECT_DOUBLE_EQ(rig.last().value1, 400.0);  // 2·40 px at 5 µm/px
@@ -158,7 +158,7 @@ std::vector<WorkPoint> rectanglePoints(double cx, double cy, double deg) {
 TEST(ManualRect5P, FindsCentreSizesAndTurnsTheAid) {
     for (double deg : {0.0, 10.0, -20.0}) {
         Rig rig;
-        rig.ctx.cam = {200, 200};
+        rig.ctx.cam = CcdCalibration::from(200, 200);
         rig.proc.start("miHRect5P");
         for (const auto& p : rectanglePoints(5000, 3000, deg)) rig.pressAt(p.x, p.y);
         const auto& w = rig.proc.work();
@@ -166,11 +166,11 @@ TEST(ManualRect5P, FindsCentreSizesAndTurnsTheAid) {
         EXPECT_NEAR(w.y[0], 3000, 1e-6) << deg;
         EXPECT_NEAR(w.value1, 4000, 1e-6) << deg;
         EXPECT_NEAR(w.value2, 2000, 1e-6) << deg;
-        EXPECT_EQ(rig.ctx.aidState.shape, AidState::Rectangle);
-        EXPECT_EQ(rig.ctx.aidState.ex, 400);
-        EXPECT_EQ(rig.ctx.aidState.ey, 200);
+        EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Rectangle);
+        EXPECT_EQ(rig.ctx.aidState.rectEx, 400);
+        EXPECT_EQ(rig.ctx.aidState.rectEy, 200);
         double rotation = 0;
-        ASSERT_TRUE(parseNumber(rig.ctx.aidState.rotation, rotation));
+        ASSERT_TRUE(parseNumber(rig.ctx.aidState.rotationText, rotation));
         EXPECT_NEAR(std::fmod(rotation + deg, 360.0), 0.0, 1e-3) << deg;
         EXPECT_EQ(rig.proc.panel().result.rfind("X = 5.0000 , Y = 3.0000 , L = 4.0000 , W = 2.0000", 0), 0u);
         rig.pressAt(0, 0);
@@ -193,7 +193,7 @@ TEST(ManualRect5P, LengthIsTheSideNearerToTheXAxis) {
     for (const auto& p : rectanglePoints(0, 0, 30)) turned.pressAt(p.x, p.y);
     EXPECT_NEAR(turned.proc.work().value1, 2000, 1e-6);
     EXPECT_NEAR(turned.proc.work().value2, 4000, 1e-6);
-    EXPECT_EQ(turned.ctx.aidState.rotation, "60.000");
+    EXPECT_EQ(turned.ctx.aidState.rotationText, "60.000");
 }
 
 TEST(ManualRect5P, PointOnTheFirstSideIsRefused) {

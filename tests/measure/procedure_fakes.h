@@ -18,8 +18,8 @@ struct FakeContext : MeasureContext {
     WorkPoint position;
     WorkPoint scale;
     LightLevels lights;
-    AidState aidState;
-    CameraFactors cam;
+    AidSettings aidState;
+    CcdCalibration cam;
     GrayState grayState;
     std::vector<WorkPoint> moves;
     std::vector<double> zMoves;
@@ -33,9 +33,9 @@ struct FakeContext : MeasureContext {
     WorkPoint currentPosition() override { return position; }
     WorkPoint currentScalePosition() override { return scale; }
     LightLevels currentLights() const override { return lights; }
-    AidState aid() const override { return aidState; }
-    void setAid(const AidState& a) override { aidState = a; }
-    CameraFactors camera() const override { return cam; }
+    AidSettings aid() const override { return aidState; }
+    void setAid(const AidSettings& a) override { aidState = a; }
+    CcdCalibration camera() const override { return cam; }
     GrayState gray() const override { return grayState; }
     int moveToXY(double x, double y) override {
         moves.push_back({x, y, 0});

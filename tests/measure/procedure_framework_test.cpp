@@ -64,7 +64,7 @@ TEST(Procedure, TwoPointKindTakesThreePressesWithColoursAndPrompts) {
     ASSERT_TRUE(rig.proc.start("miHTwoPoint"));
     const auto& p = rig.proc.panel();
     EXPECT_TRUE(p.visible);
-    EXPECT_EQ(p.colour, 8454016u);
+    EXPECT_EQ(windowsValue(p.colour), 8454016u);
     EXPECT_EQ(p.promptId, 6076);
     EXPECT_TRUE(p.okEnabled);
     EXPECT_FALSE(p.retryEnabled);
@@ -73,11 +73,11 @@ TEST(Procedure, TwoPointKindTakesThreePressesWithColoursAndPrompts) {
     EXPECT_EQ(rig.proc.work().x[1], kEmptySlot);
 
     rig.pressAt(1000, 2000);
-    EXPECT_EQ(p.colour, 16777088u);
+    EXPECT_EQ(windowsValue(p.colour), 16777088u);
     EXPECT_EQ(p.promptId, 6077);
     EXPECT_EQ(rig.proc.work().x[2], kEmptySlot);
     rig.pressAt(4000, 6000);
-    EXPECT_EQ(p.colour, 8454143u);
+    EXPECT_EQ(windowsValue(p.colour), 8454143u);
     EXPECT_EQ(p.promptId, 6078);
     EXPECT_EQ(p.result, " X = 2.5000  , Y = 4.0000 , L = 5.0000");
     EXPECT_TRUE(rig.store.stored.empty());
@@ -101,13 +101,13 @@ TEST(Procedure, ASlotWithOnlyOneCoordinateEmptyCountsAsTaken) {
 
 TEST(Procedure, SnapshotKeepsAidSizesIndependentOfMagnificationAndTheLights) {
     Rig rig;
-    rig.ctx.cam = {250.0, 160.0};  // mean 200 px/mm
+    rig.ctx.cam = CcdCalibration::from(250.0, 160.0);  // mean 200 px/mm
     rig.ctx.lights = {120, 5, 30, 210};
-    rig.ctx.aidState.shape = AidState::Rectangle;
-    rig.ctx.aidState.s = 3;
-    rig.ctx.aidState.ex = 40;
-    rig.ctx.aidState.ey = 20;
-    rig.ctx.aidState.rotation = "12.5";
+    rig.ctx.aidState.shape = AidShape::Rectangle;
+    rig.ctx.aidState.rectS = 3;
+    rig.ctx.aidState.rectEx = 40;
+    rig.ctx.aidState.rectEy = 20;
+    rig.ctx.aidState.rotationText = "12.5";
     rig.ctx.grayState = {140, 90, true};
     rig.proc.start("miHTwoPoint");
     rig.pressAt(0, 0);
@@ -123,10 +123,10 @@ TEST(Procedure, SnapshotKeepsAidSizesIndependentOfMagnificationAndTheLights) {
     EXPECT_EQ(w.grayThreshold, 140);
     EXPECT_EQ(w.thresholdPolarity, 1);
 
-    rig.ctx.aidState.shape = AidState::Arc;  // the third size takes the shape's place
-    rig.ctx.aidState.R = 150;
-    rig.ctx.aidState.S = 236;
-    rig.ctx.aidState.w = 40;
+    rig.ctx.aidState.shape = AidShape::Arc;  // the third size takes the shape's place
+    rig.ctx.aidState.arcR = 150;
+    rig.ctx.aidState.arcS = 236;
+    rig.ctx.aidState.arcW = 40;
     rig.pressAt(1, 1);
     EXPECT_EQ(w.aidShape[2], 750000);
     EXPECT_EQ(w.aidSize1[2], 1180000);
@@ -146,7 +146,7 @@ TEST(Procedure, CancelDropsTheWorkAndRestartClearsIt) {
     rig.pressAt(1, 1);
     rig.proc.start("miHXTwoPoint");  // another command while open starts afresh
     EXPECT_EQ(rig.proc.work().x[1], kEmptySlot);
-    EXPECT_EQ(rig.proc.panel().colour, 8454016u);
+    EXPECT_EQ(windowsValue(rig.proc.panel().colour), 8454016u);
     EXPECT_EQ(rig.store.kind, 113);
 }
 
@@ -189,11 +189,11 @@ TEST(Procedure, ManualKindsHaveNoRetry) {
 
 TEST(Procedure, SingleRecordStoredPerCommandAndKindCopied) {
     Rig rig;
-    rig.ctx.aidState.r = 50;
-    rig.ctx.cam = {200.0, 200.0};
+    rig.ctx.aidState.circleR = 50;
+    rig.ctx.cam = CcdCalibration::from(200.0, 200.0);
     rig.ctx.scale = {100000, 80000, 0};
     rig.proc.start("miHCircleCD");
-    EXPECT_EQ(rig.ctx.aidState.shape, AidState::Circle);
+    EXPECT_EQ(rig.ctx.aidState.shape, AidShape::Circle);
     rig.pressAt(1000, 2000, 30);
     ASSERT_EQ(rig.store.stored.size(), 1u);
     const auto& r = rig.last();
@@ -203,31 +203,6 @@ TEST(Procedure, SingleRecordStoredPerCommandAndKindCopied) {
     EXPECT_DOUBLE_EQ(r.y[5], 80000.0);
     EXPECT_DOUBLE_EQ(r.z[5], 30.0);
     EXPECT_FALSE(rig.proc.isOpen());
-}
-
-TEST(Keys, AidSizeSteps) {
-    AidState a;
-    a.shape = AidState::Rectangle;
-    a.s = 2;
-    a.ex = 10;
-    a.ey = 5;
-    stepAidSize(a, false);
-    EXPECT_EQ(a.s, 0);
-    EXPECT_EQ(a.ex, 13);
-    EXPECT_EQ(a.ey, 6);
-    stepAidSize(a, true);
-    EXPECT_EQ(a.s, 1);
-    a.shape = AidState::Arc;
-    a.R = 90;
-    a.S = 236;  // S/π + 10 ≈ 85.1
-    stepAidSize(a, false);
-    EXPECT_EQ(a.R, 80);
-    stepAidSize(a, false);
-    EXPECT_EQ(a.R, 80);
-    a.shape = AidState::Circle;
-    a.r = 0;
-    stepAidSize(a, false);
-    EXPECT_EQ(a.r, 0);
 }
 
 TEST(Keys, GrayThresholdKeepsWhiteAboveBlack) {

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "shell/atomic_file.h"
+#include "shell/line_reader.h"
 #include "shell/units.h"
 
 namespace z9 {
@@ -74,14 +77,14 @@ struct KeyValue {
     bool hasValue = false;
 };
 
-std::vector<KeyValue> readKeyValues(const std::string& content) {
+// A refused line (shell/line_reader.h) ends the reading and is left in `refused`.
+std::vector<KeyValue> readKeyValues(const std::string& content, std::optional<LineError>& refused) {
     std::vector<KeyValue> out;
-    std::istringstream in(content);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    LineReader lines(content);
+    std::string_view line;
+    while (lines.next(line)) {
         if (line.rfind("#END", 0) == 0) break;
-        std::istringstream ls(line);
+        std::istringstream ls{std::string(line)};
         KeyValue kv;
         if (!(ls >> kv.key)) continue;
         std::string rest;
@@ -89,6 +92,7 @@ std::vector<KeyValue> readKeyValues(const std::string& content) {
         kv.hasValue = parseNumber(rest, kv.value);
         out.push_back(kv);
     }
+    refused = lines.error();
     return out;
 }
 
@@ -112,7 +116,14 @@ CompensationLoad loadCompensationTable(const std::filesystem::path& mainFile, Co
     int points = 0;
     int sections = 0;
     std::vector<double> bands;
-    for (const auto& kv : readKeyValues(content)) {
+    std::optional<LineError> refused;
+    const auto mainValues = readKeyValues(content, refused);
+    if (refused) {
+        result.textId = 6036;
+        result.detail = lineErrorText(mainFile, *refused);
+        return result;
+    }
+    for (const auto& kv : mainValues) {
         if (!kv.hasValue) continue;
         if (kv.key == "TotalPoint:") points = static_cast<int>(kv.value);
         else if (kv.key == "TotalSect:") sections = static_cast<int>(kv.value);
@@ -143,7 +154,13 @@ CompensationLoad loadCompensationTable(const std::filesystem::path& mainFile, Co
         }
         std::vector<double> r, t;
         bool tooMany = false;
-        for (const auto& kv : readKeyValues(bandText)) {
+        const auto bandValues = readKeyValues(bandText, refused);
+        if (refused) {
+            result.textId = 6036;
+            result.detail = lineErrorText(bandFile, *refused);
+            return result;
+        }
+        for (const auto& kv : bandValues) {
             if (!kv.hasValue) continue;
             if (kv.key == "EachValueACS:") {
                 if (static_cast<int>(r.size()) >= points) tooMany = true;

@@ -40,7 +40,7 @@ private:
 struct CompensationLoad {
     bool loaded = false;
     int textId = 0;  // language text of the failure: 6035 file missing, 6036 band file bad
-    std::string detail;  // the file concerned
+    std::string detail;  // the file concerned ("file:line: reason" for a refused line)
 };
 
 // Loads "CAL\ACSDataX.TXT" (or Y) with its band files ("ACSDataX.150" for a band at 150 mm). The

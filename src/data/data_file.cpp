@@ -5,25 +5,21 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace z9 {
 
 namespace {
 
-// Splits `content` into lines (LF, with an optional CR before it); calls f(lineNumber, line) until it
-// returns false.
+// Calls f(lineNumber, line) for the lines of `content` until it returns false; a refused line ends
+// the reading and is returned.
 template <typename F>
-void forEachLine(std::string_view content, F&& f) {
-    std::size_t pos = 0;
-    int number = 0;
-    while (pos < content.size()) {
-        std::size_t end = content.find('\n', pos);
-        if (end == std::string_view::npos) end = content.size();
-        std::string_view line = content.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        pos = end + 1;
-        if (!f(++number, line)) return;
-    }
+std::optional<LineError> forEachLine(std::string_view content, F&& f) {
+    LineReader lines(content);
+    std::string_view line;
+    while (lines.next(line))
+        if (!f(lines.number(), line)) return std::nullopt;
+    return lines.error();
 }
 
 bool isBlank(std::string_view s) {
@@ -97,7 +93,7 @@ DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadM
 
     MeasureRecord r{};
     std::string reason;
-    forEachLine(content, [&](int number, std::string_view line) {
+    auto refused = forEachLine(content, [&](int number, std::string_view line) {
         if (line.rfind("#END", 0) == 0) return false;
         if (number == 1) {
             info.revision = revisionOfFirstLine(line);
@@ -126,6 +122,7 @@ DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadM
         ++info.recordsRead;
         return true;
     });
+    if (refused) info.error = std::move(refused);
     return info;
 }
 
@@ -135,7 +132,7 @@ DataFileInfo readAutosaveText(std::string_view content, MeasureList& list) {
     info.firstRecord = list.count();
     MeasureRecord r{};
     std::string reason;
-    forEachLine(content, [&](int number, std::string_view line) {
+    auto refused = forEachLine(content, [&](int number, std::string_view line) {
         if (line.rfind("#END", 0) == 0) return false;
         if (isBlank(line)) return true;
         if (!parseRecordLine(line, Revision::Rev86, r, reason)) {
@@ -153,6 +150,7 @@ DataFileInfo readAutosaveText(std::string_view content, MeasureList& list) {
         ++info.recordsRead;
         return true;
     });
+    if (refused) info.error = std::move(refused);
     return info;
 }
 

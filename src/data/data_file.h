@@ -14,18 +14,13 @@
 
 #include "data/measure_list.h"
 #include "data/record_line.h"
+#include "shell/line_reader.h"
 
 namespace z9 {
 
 inline constexpr const char* kDataFileHeader = "#ZETA900 Measurement Data for Rev8.6 2005.03.30.";
 
 enum class LoadMode { Replace, Append };
-
-// A refused line: 1-based line number and the reason.
-struct LineError {
-    int line = 0;
-    std::string reason;
-};
 
 // What a read found besides the records.
 struct DataFileInfo {
@@ -56,6 +51,6 @@ DataFileInfo readAutosaveText(std::string_view content, MeasureList& list);
 void convertOldAidSizes(MeasureList& list, int first, int n, double magnification);
 
 // The largest data file the program reads (bytes).
-inline constexpr std::size_t kMaxDataFileBytes = std::size_t{1} << 30;
+inline constexpr std::size_t kMaxDataFileBytes = kMaxTextFileBytes;
 
 }  // namespace z9

@@ -6,6 +6,7 @@
 
 #include "data/big5.h"
 #include "shell/atomic_file.h"
+#include "shell/line_reader.h"
 #include "shell/operator_host.h"
 
 namespace z9 {
@@ -105,20 +106,14 @@ bool parseReportFormat(std::string_view text, ReportFormat& f, std::string* erro
         it.order = 0;
     }
     f.columnCount = 0;
-    std::size_t pos = 0;
-    int number = 0;
+    LineReader lines(text);
     auto fail = [&](const std::string& why) {
-        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        if (error) *error = "line " + std::to_string(lines.number()) + ": " + why;
         f.normalise();
         return false;
     };
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    while (lines.next(line)) {
         if (line.rfind("#END", 0) == 0) break;
         if (line.rfind("DataFormat:", 0) != 0) continue;
         std::string_view s = line.substr(11);
@@ -138,6 +133,7 @@ bool parseReportFormat(std::string_view text, ReportFormat& f, std::string* erro
         it.order = it.on ? order : 0;
         it.title = cutUtf8(*title, 19);
     }
+    if (lines.error()) return fail(lines.error()->reason);
     f.normalise();
     return true;
 }
@@ -145,7 +141,7 @@ bool parseReportFormat(std::string_view text, ReportFormat& f, std::string* erro
 bool loadReportFormatFile(const std::filesystem::path& path, ReportFormat& f, OperatorHost* host, std::string* error) {
     std::string content;
     std::string why;
-    if (!readFileLimited(path, content, 1 << 20, &why)) {
+    if (!readTextFile(path, content, &why, 1 << 20)) {
         if (error) *error = why;
         if (host) host->showMessage("Can't Load Data Format on Report.");
         return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "shell/atomic_file.h"
+#include "shell/line_reader.h"
 #include "shell/operator_host.h"
 
 namespace z9 {
@@ -52,31 +53,32 @@ std::string CcdCalibration::magnificationLabel() const {
     return buf;
 }
 
-bool parseCcdCalibration(std::string_view text, CcdCalibration& out) {
+bool parseCcdCalibration(std::string_view text, CcdCalibration& out, std::optional<LineError>* refused) {
     double calX = 0.0, calY = 0.0, show = CcdCalibration::kDefaultShowFactor;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
         if (line.substr(0, 4) == "#END") break;
         readValue(line, "CCDCalibrationX:", calX) || readValue(line, "CCDCalibrationY:", calY) ||
             readValue(line, "CCDCalibrationShow:", show);
     }
-    const bool usable = calX > 0.0 && calY > 0.0 && calX / calY <= 2.0 && calY / calX <= 2.0;
+    if (refused) *refused = lines.error();
+    const bool usable =
+        !lines.error() && calX > 0.0 && calY > 0.0 && calX / calY <= 2.0 && calY / calX <= 2.0;
     out = usable ? CcdCalibration::from(calX, calY, show) : CcdCalibration::from(1.0, 1.0, show);
     return usable;
 }
 
-bool readCcdCalibration(const std::filesystem::path& path, CcdCalibration& out) {
+bool readCcdCalibration(const std::filesystem::path& path, CcdCalibration& out, std::string* error) {
     std::string text;
-    if (!readFileLimited(path, text, 64 * 1024)) {
-        out = CcdCalibration{};
-        out.derive();
+    if (!readTextFile(path, text, error, 64 * 1024)) {
+        out = CcdCalibration::from(1.0, 1.0);
         return false;
     }
-    return parseCcdCalibration(text, out);
+    std::optional<LineError> refused;
+    const bool usable = parseCcdCalibration(text, out, &refused);
+    if (error) *error = refused ? lineErrorText(path, *refused) : usable ? "" : path.string() + ": no usable calibration";
+    return usable;
 }
 
 std::string formatCcdCalibration(const CcdCalibration& cal) {

@@ -3,8 +3,11 @@
 // the factors derived from it that the coordinate model, the overlay and the measurements use, and
 // "CCDCalibration.dat" in the home folder that keeps it between runs.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "shell/line_reader.h"
 
 namespace z9 {
 
@@ -43,11 +46,12 @@ inline constexpr const char* kCcdCalibrationMissingMessage =
     "Can't open CCD calibration file or it's wrong. Please do it again.";
 inline constexpr const char* kCcdCalibrationWriteMessage = "Can't open CCDCalibration data file.";
 
-// Reads the three keys until "#END" and derives. A missing file, a zero, negative or non-finite value
-// or an X/Y ratio above 2 gives 1.0 for both (isDefault()). Returns false when the values were reset
-// that way.
-bool parseCcdCalibration(std::string_view text, CcdCalibration& out);
-bool readCcdCalibration(const std::filesystem::path& path, CcdCalibration& out);
+// Reads the three keys until "#END" and derives. A missing file, a zero, negative or non-finite value,
+// an X/Y ratio above 2 or a refused line (shell/line_reader.h, returned in `refused`) gives 1.0 for
+// both (isDefault()). Returns false when the values were reset that way; the caller then shows
+// kCcdCalibrationMissingMessage. `error` of the file reader tells why, naming the file.
+bool parseCcdCalibration(std::string_view text, CcdCalibration& out, std::optional<LineError>* refused = nullptr);
+bool readCcdCalibration(const std::filesystem::path& path, CcdCalibration& out, std::string* error = nullptr);
 
 std::string formatCcdCalibration(const CcdCalibration& cal);
 // Writes the file atomically; on failure shows the message through `host` and returns false.

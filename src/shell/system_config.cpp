@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "shell/atomic_file.h"
+#include "shell/line_reader.h"
 #include "shell/operator_host.h"
 #include "shell/pass_code.h"
 
@@ -191,15 +192,11 @@ std::string formatSystemConfig(const SystemConfig& c) {
     return o;
 }
 
-void parseSystemConfig(std::string_view text, SystemConfig& c) {
+std::optional<LineError> parseSystemConfig(std::string_view text, SystemConfig& c) {
     int machineTypeOffset = 2;  // files of the older release count machine types from 2 less
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view whole = text.substr(pos, end - pos);
-        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
-        pos = end + 1;
+    LineReader lines(text);
+    std::string_view whole;
+    while (lines.next(whole)) {
         const std::string_view line = whole.substr(0, kMaxLineLength);
 
         if (line.find("Rel5.1") != std::string_view::npos) machineTypeOffset = 0;
@@ -293,6 +290,7 @@ void parseSystemConfig(std::string_view text, SystemConfig& c) {
             }
         }
     }
+    return lines.error();
 }
 
 bool readSystemConfig(const std::filesystem::path& path, SystemConfig& config, OperatorHost* host) {
@@ -304,11 +302,14 @@ bool readSystemConfig(const std::filesystem::path& path, SystemConfig& config, O
     config = fresh;
 
     std::string text;
-    if (!readFileLimited(path, text, kMaxFileBytes)) {
+    if (!readTextFile(path, text, nullptr, kMaxFileBytes)) {
         if (host) host->showMessage(kConfigFileMessage);
         return false;
     }
-    parseSystemConfig(text, config);
+    if (const auto refused = parseSystemConfig(text, config)) {
+        if (host) host->showMessage(std::string(kConfigFileMessage) + "\n\n" + lineErrorText(path, *refused));
+        return false;
+    }
     return true;
 }
 

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shell/line_reader.h"
 
 namespace z9 {
 
@@ -106,8 +109,9 @@ std::string formatSystemConfig(const SystemConfig& config);
 
 // Reads configuration text into `config`, which must already hold the defaults. Lines without a
 // known key go to `otherLines`; a value that is not a number, out of its field's range or not finite
-// leaves the field as it was. Never fails.
-void parseSystemConfig(std::string_view text, SystemConfig& config);
+// leaves the field as it was. Reading stops at a refused line (shell/line_reader.h), which is
+// returned; what was read before it stays.
+std::optional<LineError> parseSystemConfig(std::string_view text, SystemConfig& config);
 
 // The message shown when the file cannot be read or written.
 inline constexpr const char* kConfigFileMessage = "Can't open System Config data file.";
@@ -115,7 +119,8 @@ inline constexpr const char* kConfigFileName = "ZETA900.SYS";
 
 // Resets `config` to the defaults (the stored positions to "not set") and reads `path`. When the
 // file cannot be opened (or is unreasonably large) shows the message through `host` (when given)
-// and returns false with the defaults in place.
+// and returns false with the defaults in place. A refused line shows the message followed by
+// "file:line: reason" and returns false with what was read before it.
 bool readSystemConfig(const std::filesystem::path& path, SystemConfig& config, OperatorHost* host);
 
 // Writes the file atomically. On failure shows the message through `host` (when given) and returns

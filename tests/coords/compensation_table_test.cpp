@@ -92,7 +92,15 @@ TEST_F(CompensationFiles, RefusesBadTables) {
         EXPECT_EQ(r.textId, c.textId) << c.name;
         EXPECT_FALSE(t.active()) << c.name;
     }
+    // A NUL byte in a band file: the file and the line are named.
+    mainFile(3);
+    write("ACSDataX.150", band(3));
+    std::ofstream(dir / "ACSDataX.0", std::ios::binary) << std::string("#C\nTotalACS: 3\0\n", 15) << band(3);
     CompensationTable t;
+    const auto refused = loadCompensationTable(dir / "ACSDataX.TXT", t);
+    EXPECT_FALSE(refused.loaded);
+    EXPECT_EQ(refused.textId, 6036);
+    EXPECT_EQ(refused.detail, (dir / "ACSDataX.0").string() + ":2: the line holds a NUL byte");
     const auto none = loadCompensationTable(dir / "ACSDataY.TXT", t);
     EXPECT_FALSE(none.loaded);
     EXPECT_EQ(none.textId, 0);  // no table is nothing to report

@@ -41,7 +41,9 @@ TEST(DataFileBadInput, RefusedLinesNameTheLineAndKeepWhatWasRead) {
         {"infinite decimal", zeros(48) + "1e999," + zeros(29) + "\n", 7, "field 49 is not a finite number"},
         {"name too long", zeros(78) + "ABCDEFGHIJKLMNOPQRSTU  \n", 7, "the name is longer than 19 characters"},
         {"spare too long", zeros(78) + "A  ABCDEFGHIJKL\n", 7, "the second text is longer than 11 characters"},
-        {"binary garbage", std::string("\x01\x02\xff\x00zz", 6) + "\n", 7, "field 1 is not a whole number"},
+        {"binary garbage", "\x01\x02\xff zz\n", 7, "field 1 is not a whole number"},
+        {"a NUL byte", std::string("\x01\x02\xff\x00zz", 6) + "\n", 7, "the line holds a NUL byte"},
+        {"a line over 4096 bytes", std::string(4097, '0') + "\r\n", 7, "the line is longer than 4096 bytes"},
         {"control bytes in name", zeros(78) + std::string("A\x01B") + "\n", 7,
          "the name holds control characters or binary data"},
         {"invalid text bytes", zeros(78) + "\xff\xff  \n", 7, "the name is neither Big5 nor UTF-8 text"},
@@ -117,13 +119,14 @@ TEST(DataFileBadInput, RandomMutationsNeverCrash) {
 }
 
 TEST(ReportFormatBadInput, MalformedLinesAreRefused) {
-    const char* bad[] = {
+    const std::string bad[] = {
         "DataFormat: 12  1  1  X\n",
         "DataFormat: 1  2  1  X\n",
         "DataFormat: 1  1  99  X\n",
         "DataFormat: one\n",
+        "# a comment" + std::string(5000, 'x') + "\n",  // longer than any line of the file
     };
-    for (const char* b : bad) {
+    for (const std::string& b : bad) {
         ReportFormat f;
         std::string err;
         EXPECT_FALSE(parseReportFormat(std::string("#Data Format on Report File\n") + b, f, &err)) << b;

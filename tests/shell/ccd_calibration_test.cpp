@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "shell/atomic_file.h"
 #include "shell/ccd_calibration.h"
 #include "shell/scripted_host.h"
 
@@ -54,6 +55,12 @@ TEST(CcdCalibrationFile, ReadWriteAndTheResetRules) {
     EXPECT_DOUBLE_EQ(r.magnification, std::sqrt(201.25 * 198.5));  // derived on reading
     EXPECT_FALSE(readCcdCalibration(dir / "missing.dat", r));
     EXPECT_EQ(r.calX, 1.0);
+    // A file that is not a calibration file: reset, and the reason names the line.
+    writeFileAtomic(dir / "bad.dat", "CCDCalibrationX: 200\nCCDCalibrationY: 200" + std::string(5000, ' ') + "\n");
+    std::string why;
+    EXPECT_FALSE(readCcdCalibration(dir / "bad.dat", r, &why));
+    EXPECT_TRUE(r.isDefault());
+    EXPECT_EQ(why, (dir / "bad.dat").string() + ":2: the line is longer than 4096 bytes");
     EXPECT_FALSE(writeCcdCalibration("/nonexistent-z9/x.dat", w, &host));
     EXPECT_EQ(host.messages.back(), "Can't open CCDCalibration data file.");
     std::filesystem::remove_all(dir);

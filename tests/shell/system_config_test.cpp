@@ -183,6 +183,21 @@ TEST(SystemConfig, MissingFileShowsTheMessageAndKeepsDefaults) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SystemConfig, RefusedLineIsNamedAndWhatCameBeforeStays) {
+    auto dir = tempDir("refused");
+    const auto file = dir / kConfigFileName;
+    std::ofstream(file, std::ios::binary) << std::string("COM_Baud: 4800\nCOM_Port: 3\0\nCOM_Check", 37)
+                                          << std::string(5000, 'x') << "\n";
+    SystemConfig c;
+    ScriptedHost host;
+    EXPECT_FALSE(readSystemConfig(file, c, &host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], std::string(kConfigFileMessage) + "\n\n" + file.string() + ":2: the line holds a NUL byte");
+    EXPECT_EQ(c.comBaud, 4800);
+    EXPECT_EQ(c.comPort, 1);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SystemConfig, UnwritableFileShowsTheMessage) {
     ScriptedHost host;
     EXPECT_FALSE(writeSystemConfig("/nonexistent-dir/ZETA900.SYS", SystemConfig{}, &host));

@@ -14,44 +14,38 @@
 namespace z9::measure {
 namespace {
 
-struct Twin {
+struct Twin : MeasureSurroundings {
     ScriptedHost host;
     DisplayState display;
     MeasureList list;
     CoordinateModel coords;
-    CcdCalibration cal;
     sim::Scene scene = sim::loadScene(std::string(Z9_SHARE_DIR) + "/scenes/demo.json");
+    CcdCalibration cal = CcdCalibration::from(scene.camera.pxPerMm[0], scene.camera.pxPerMm[1]);
     GrayImage gray;
     GrayState levels;
-    AidState aid;
+    AidSettings aid;
+    LightState lights;
     std::shared_ptr<VisionState> vision = std::make_shared<VisionState>();
     std::unique_ptr<MeasureSession> session;
     std::uint64_t seed = 1;
     int grabs = 0;
 
     Twin() {
-        cal.calX = scene.camera.pxPerMm[0];
-        cal.calY = scene.camera.pxPerMm[1];
-        cal.derive();
         coords.settings.machineType = 4;
-        session = std::make_unique<MeasureSession>(host, display, list, coords, cal);
-        auto& h = session->machine.hooks;
-        h.gray = [this] { return levels; };
-        h.setGray = [this](const GrayState& g) { levels = g; };
-        h.aid = [this] { return aid; };
-        h.setAid = [this](const AidState& a) { aid = a; };
+        session = std::make_unique<MeasureSession>(
+            MeasureBinding{host, display, list, coords, cal, aid, levels, lights, nullptr, *this});
         vision->gray = &gray;
         bindVisionFinders(*session, vision);
-        session->detector.grab = [this] {
-            ++grabs;
-            sim::StageView view;
-            view.xMm = coords.workX / 1000.0;
-            view.yMm = coords.workY / 1000.0;
-            const Image24 frame = sim::renderFrame(scene, view, seed++);
-            grayOfRegion(frame, 0, 0, kFrameHeight, kFrameWidth, gray);
-            levelsAfterGrab(*session, *vision, gray);
-            return true;
-        };
+    }
+    bool grabFrame() override {
+        ++grabs;
+        sim::StageView view;
+        view.xMm = coords.workX / 1000.0;
+        view.yMm = coords.workY / 1000.0;
+        const Image24 frame = sim::renderFrame(scene, view, seed++);
+        grayOfRegion(frame, 0, 0, kFrameHeight, kFrameWidth, gray);
+        levelsAfterGrab(*session, *vision, gray);
+        return true;
     }
     // The stage (and so the workpiece position, origin 0) at (x, y) mm.
     void stageAt(double xMm, double yMm) {
@@ -72,8 +66,8 @@ TEST(Twin, HoleMeasuredAutomaticallyGivesTheSceneCentreAndDiameter) {
     EXPECT_NEAR(r.x[0], 100000.0, 2.0);
     EXPECT_NEAR(r.y[0], 80000.0, 2.0);
     EXPECT_NEAR(r.value1, 1000.0, 2.0);
-    EXPECT_EQ(t.aid.shape, AidState::Circle);
-    EXPECT_NEAR(t.aid.r, 50, 1);
+    EXPECT_EQ(t.aid.shape, AidShape::Circle);
+    EXPECT_NEAR(t.aid.circleR, 50, 1);
 }
 
 TEST(Twin, DistanceOfTwoHoles) {
@@ -115,10 +109,10 @@ TEST(Twin, BoardEdge) {
 
 TEST(Twin, RectangleOfAPad) {
     Twin t;
-    t.aid.shape = AidState::Rectangle;
-    t.aid.s = 0;
-    t.aid.ex = 100;
-    t.aid.ey = 60;
+    t.aid.shape = AidShape::Rectangle;
+    t.aid.rectS = 0;
+    t.aid.rectEx = 100;
+    t.aid.rectEy = 60;
     t.stageAt(105.02, 85.01);  // pad 1.5 × 0.8 at (105, 85)
     ASSERT_TRUE(t.proc().start("miARectangle"));
     t.proc().ok();
@@ -133,7 +127,7 @@ TEST(Twin, RectangleOfAPad) {
 TEST(Twin, LineToLineDistanceOfTwoTraceEdges) {
     // kind 17: two points on each edge of the 0.50 trace (y = 93.7 ± 0.25)
     Twin t;
-    t.aid.shape = AidState::Rectangle;
+    t.aid.shape = AidShape::Rectangle;
     ASSERT_TRUE(t.proc().start("miADistOfTwoLineAuto"));
     for (double x : {105.0, 106.0}) {
         t.stageAt(x, 93.45 + 0.05);

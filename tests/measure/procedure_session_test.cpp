@@ -2,34 +2,39 @@
 // conversion of detected pixels into workpiece coordinates with the position read at the grab.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "measure/measure_session.h"
 #include "shell/scripted_host.h"
 
 namespace z9::measure {
 namespace {
 
-struct SessionRig {
+struct SessionRig : MeasureSurroundings {
     ScriptedHost host;
     DisplayState display;
     MeasureList list;
     CoordinateModel coords;
-    CcdCalibration cal;
+    CcdCalibration cal = CcdCalibration::from(100.0, 100.0);
+    AidSettings aid;
+    GrayState gray;
+    LightState lights;
     std::unique_ptr<MeasureSession> session;
     int selected = 1;
+    bool recheck = false;
     int grabs = 0;
 
     SessionRig() {
-        cal.calX = 100.0;
-        cal.calY = 100.0;
-        cal.derive();
         coords.settings.machineType = 4;
-        session = std::make_unique<MeasureSession>(host, display, list, coords, cal);
-        session->store.selectedRow = [this] { return selected; };
-        session->detector.grab = [this] {
-            ++grabs;
-            return true;
-        };
+        session = std::make_unique<MeasureSession>(
+            MeasureBinding{host, display, list, coords, cal, aid, gray, lights, nullptr, *this});
     }
+    bool grabFrame() override {
+        ++grabs;
+        return true;
+    }
+    int selectedRow() const override { return selected; }
+    bool recheckChecked() const override { return recheck; }
     void at(double x, double y) {
         coords.workX = x;
         coords.workY = y;
@@ -64,7 +69,7 @@ TEST(Session, StoresAtTheEndOrBeforeTheSelectedRow) {
 
 TEST(Session, RecheckModeStoresNothing) {
     SessionRig rig;
-    rig.session->store.recheckChecked = [] { return true; };
+    rig.recheck = true;
     rig.measureTwoPoint(0, 1000);
     EXPECT_EQ(rig.list.count(), 0);
 }
@@ -84,7 +89,7 @@ TEST(Session, DetectedPixelsBecomeWorkpiecePointsAtTheGrabPosition) {
     EXPECT_NEAR(r.x, 6000, 1e-9);
     EXPECT_NEAR(r.y, 7500, 1e-9);
     EXPECT_NEAR(r.value, 800, 1e-9);  // 2 × 40 px × 10 µm/px
-    EXPECT_EQ(rig.session->machine.aid().r, 40);
+    EXPECT_EQ(rig.session->machine.aid().circleR, 40);
     rig.session->procedure.ok();
     ASSERT_EQ(rig.list.count(), 1);
     EXPECT_NEAR(rig.list.at(0).x[0], 6000, 1e-9);

@@ -4,13 +4,9 @@
 
 namespace z9 {
 
-Color colorFromRef(int c) {
-    return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF), static_cast<std::uint8_t>((c >> 16) & 0xFF)};
-}
-
-void DrawScanCircle(Canvas& dc, const ScdPair& scd, int first, int last, int colorRef) {
+void DrawScanCircle(Canvas& dc, const ScdPair& scd, int first, int last, Color colour) {
     if (first < 0 || last >= kScdSize || first > last) return;
-    dc.setPen({colorFromRef(colorRef), 1.0, PenStyle::Solid});
+    dc.setPen({colour, 1.0, PenStyle::Solid});
     for (int y = first; y <= last; ++y) {
         if (scd.right[y] < scd.left[y]) continue;
         dc.line(scd.left[y], y, scd.left[y] + 1, y);
@@ -18,15 +14,15 @@ void DrawScanCircle(Canvas& dc, const ScdPair& scd, int first, int last, int col
     }
 }
 
-void DrawCircle(Canvas& dc, double cx, double cy, double r, int colorRef, int penWidth, double kx, double ky) {
-    dc.setPen({colorFromRef(colorRef), penWidth > 0 ? double(penWidth) : 1.0, PenStyle::Solid});
+void DrawCircle(Canvas& dc, double cx, double cy, double r, Color colour, int penWidth, double kx, double ky) {
+    dc.setPen({colour, penWidth > 0 ? double(penWidth) : 1.0, PenStyle::Solid});
     dc.setBrush({});
     const double rx = r * (kx > 0 ? kx : 1.0), ry = r * (ky > 0 ? ky : 1.0);
     dc.ellipse(cx - rx, cy - ry, cx + rx, cy + ry);
 }
 
-void DrawCircle_Fill(Canvas& dc, double cx, double cy, double r, int colorRef, int penWidth, double kx, double ky) {
-    DrawCircle(dc, cx, cy, r, colorRef, penWidth, kx, ky);
+void DrawCircle_Fill(Canvas& dc, double cx, double cy, double r, Color colour, int penWidth, double kx, double ky) {
+    DrawCircle(dc, cx, cy, r, colour, penWidth, kx, ky);
     const double m = std::max(2.0, r / 4.0);
     dc.line(cx - m, cy, cx + m, cy);
     dc.line(cx, cy - m, cx, cy + m);

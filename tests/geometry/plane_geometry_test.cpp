@@ -1,10 +1,15 @@
-// Plane geometry of the geometry library: table cases per operation.
+// Plane geometry of the geometry library: table cases per operation, under the library's operation
+// names and the modern ones; the drawing helpers.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
+#include "draw/recording_canvas.h"
+#include "geometry/geometry_drawing.h"
 #include "geometry/plane_geometry.h"
+#include "geometry/rectangle5.h"
 
 using namespace z9;
 
@@ -120,4 +125,67 @@ TEST(PlaneGeometry, SmallestAndArrow) {
     EXPECT_NEAR(std::hypot(b1x - tx, b1y - ty), 2.0, 1e-12);
     EXPECT_NEAR(b1x, 4.0 - std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(b1y, -b2y, 1e-12);
+}
+
+TEST(PlaneGeometry, CrossingsAndTriangleAngles) {
+    const struct {
+        PointF p1, p2, p3, p4, want;
+    } crossings[] = {
+        {{0, 0}, {10, 0}, {5, -5}, {5, 5}, {5, 0}},
+        {{0, 0}, {1, 1}, {0, 4}, {4, 0}, {2, 2}},
+        {{-3, 7}, {-3, 9}, {1, 1}, {2, 1}, {-3, 1}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 0}},  // parallel
+    };
+    for (const auto& c : crossings) {
+        const PointF x = intersectLines(c.p1, c.p2, c.p3, c.p4);
+        EXPECT_NEAR(x.x, c.want.x, 1e-12);
+        EXPECT_NEAR(x.y, c.want.y, 1e-12);
+    }
+    const struct {
+        double a, b, c;
+        std::optional<double> want;
+    } triangles[] = {
+        {5, 3, 4, 90.0}, {1, 1, 1, 60.0}, {2, 1, 1, 180.0}, {0, 1, 1, std::nullopt},
+        {2.0000000001, 1, 1, 180.0},  // rounding beyond a straight angle
+        {1, 0, 1, std::nullopt},
+    };
+    for (const auto& t : triangles) {
+        const auto a = lawOfCosines(t.a, t.b, t.c);
+        ASSERT_EQ(a.has_value(), t.want.has_value()) << t.a;
+        if (a) EXPECT_NEAR(*a, *t.want, 1e-6) << t.a;
+    }
+}
+
+TEST(PlaneGeometry, RectangleFromFivePoints) {
+    // 40 x 20 rectangle, lower left corner (10, 5): two points on the bottom, then right, top, left.
+    auto r = rectangleFromFivePoints({15, 5}, {30, 5}, {50, 12}, {35, 25}, {10, 9});
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->centre.x, 30.0, 1e-12);
+    EXPECT_NEAR(r->centre.y, 15.0, 1e-12);
+    EXPECT_NEAR(r->length, 40.0, 1e-12);
+    EXPECT_NEAR(r->width, 20.0, 1e-12);
+    EXPECT_NEAR(r->angle, 0.0, 1e-12);
+    // Turned by 30 degrees about the origin: the lowest corner's higher neighbour (the lower right
+    // corner) now starts the reference side, the short right side, named from its left end.
+    auto turn = [](PointF p) { return rotateAbout(p, {0, 0}, 30.0); };
+    r = rectangleFromFivePoints(turn({15, 5}), turn({30, 5}), turn({50, 12}), turn({35, 25}), turn({10, 9}));
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->centre.x, turn({30, 15}).x, 1e-9);
+    EXPECT_NEAR(r->length, 20.0, 1e-9);
+    EXPECT_NEAR(r->width, 40.0, 1e-9);
+    EXPECT_NEAR(r->angle, 300.0, 1e-9);
+    EXPECT_FALSE(rectangleFromFivePoints({1, 1}, {1, 1}, {5, 5}, {0, 9}, {-2, 3}));  // side 1 without direction
+    EXPECT_FALSE(rectangleFromFivePoints({0, 0}, {10, 0}, {20, 0}, {5, 9}, {-2, 3}));  // point 3 on side 1
+}
+
+TEST(GeometryDrawing, CirclesInTheGivenColourTrueToTheAspectPair) {
+    RecordingCanvas c;
+    DrawCircle_Fill(c, 100, 50, 20, colorFromWindowsValue(65280), 0, 1.5, 1.0);
+    EXPECT_EQ(c.pen.color, (Color{0, 255, 0}));
+    EXPECT_EQ(c.pen.width, 1.0);
+    EXPECT_EQ(c.count("ellipse 70 30 130 70"), 1);
+    EXPECT_EQ(c.count("line 95 50 105 50"), 1);
+    // Windows colour values 0x00BBGGRR both ways.
+    for (unsigned v : {0u, 255u, 65280u, 8454016u, 16777215u}) EXPECT_EQ(windowsValue(colorFromWindowsValue(v)), v);
+    EXPECT_EQ(colorFromWindowsValue(0x123456u), (Color{0x56, 0x34, 0x12}));
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Canvas: the one drawing interface. Overlay, still picture, reports, charts, labels and the graphic
-// view all draw through it; the window implements it on QPainter (widget, PNG, printer, PDF), the
-// tests record what was drawn. Coordinates are device units of the target (pixels, printer dots).
+// view all draw through it; paint/ implements it on QPainter (widget, PNG, printer, PDF), the tests
+// record what was drawn. Coordinates are device units of the target (pixels, printer dots), and text
+// is measured with the target's own metrics: a routine that lays out a 600-dpi PDF page asks that
+// page, not the screen, how wide a caption is.
 #include <span>
 #include <string>
+#include <vector>
 
 #include "draw/color.h"
 #include "draw/image.h"
@@ -26,7 +29,13 @@ struct Brush {
 
 struct Font {
     std::string family = "Noto Sans CJK TC";
+    // Tried in order after `family` for characters it lacks (e.g. "Arial" for the digits of a report,
+    // then a CJK family for the Chinese captions).
+    std::vector<std::string> fallbacks;
     double pixelSize = 12.0;  // height in device units
+    // When > 0, the size in points (1/72 inch) in place of pixelSize: the same caption is then as
+    // large on paper from a 600-dpi PDF as from a 300-dpi printer, and measures accordingly.
+    double pointSize = 0.0;
     bool bold = false;
     bool italic = false;
 };
@@ -55,7 +64,10 @@ public:
     virtual void arc(double left, double top, double right, double bottom, double startDeg, double spanDeg) = 0;
     // Text with its top-left corner (or top-centre / top-right) at x, y.
     virtual void text(double x, double y, const std::string& utf8, TextAlign align = TextAlign::Left) = 0;
+    // Advance width of `utf8` in the current font on this target.
     virtual double textWidth(const std::string& utf8) = 0;
+    // Line height of the current font on this target: ascent + descent (no leading).
+    virtual double textHeight() = 0;
     // Draws `image` scaled into the box.
     virtual void image(double left, double top, double right, double bottom, const Image24& picture) = 0;
     // Ends the current page and begins another (printers and PDF); ignored elsewhere.

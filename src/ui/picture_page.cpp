@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "ui/qpainter_canvas.h"
+#include "paint/qpainter_canvas.h"
 
 namespace z9::ui {
 

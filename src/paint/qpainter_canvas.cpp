@@ -1,13 +1,16 @@
-#include "ui/qpainter_canvas.h"
+#include "paint/qpainter_canvas.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
 #include <QPolygonF>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-namespace z9::ui {
+namespace z9 {
 
 namespace {
 
@@ -32,9 +35,35 @@ QPolygonF qpoly(std::span<const PointF> pts) {
     return p;
 }
 
+QString qtext(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// The metrics of the painter's device (printer or PDF resolution, image or widget pixels).
+QFontMetricsF deviceMetrics(const QPainter& p) { return QFontMetricsF(p.font(), p.device()); }
+
 }  // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height) : p_(painter), width_(width), height_(height) {}
+
+QPainterCanvas::QPainterCanvas(QPaintDevice& device)
+    : own_(std::make_unique<QPainter>()), p_(*own_), width_(device.width()), height_(device.height()) {
+    p_.begin(&device);  // painter defaults: aliased, as the window paints
+}
+
+QPainterCanvas::~QPainterCanvas() {
+    if (own_ && own_->isActive()) own_->end();
+}
+
+QFont toQFont(const Font& font) {
+    QStringList families{QString::fromStdString(font.family)};
+    for (const auto& f : font.fallbacks) families << QString::fromStdString(f);
+    QFont f;
+    f.setFamilies(families);
+    if (font.pointSize > 0) f.setPointSizeF(font.pointSize);  // resolved with the device's resolution
+    else f.setPixelSize(std::max(1, static_cast<int>(font.pixelSize + 0.5)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}
 
 void QPainterCanvas::setPen(const Pen& pen) {
     QPen q(qcolor(pen.color));
@@ -47,13 +76,7 @@ void QPainterCanvas::setBrush(const Brush& brush) {
     p_.setBrush(brush.filled ? QBrush(qcolor(brush.color)) : QBrush(Qt::NoBrush));
 }
 
-void QPainterCanvas::setFont(const Font& font) {
-    QFont f(QString::fromStdString(font.family));
-    f.setPixelSize(std::max(1, static_cast<int>(font.pixelSize + 0.5)));
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    p_.setFont(f);
-}
+void QPainterCanvas::setFont(const Font& font) { p_.setFont(toQFont(font)); }
 
 void QPainterCanvas::line(double x1, double y1, double x2, double y2) { p_.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
 void QPainterCanvas::polyline(std::span<const PointF> points) { p_.drawPolyline(qpoly(points)); }
@@ -67,22 +90,30 @@ void QPainterCanvas::arc(double l, double t, double r, double b, double startDeg
 }
 
 void QPainterCanvas::text(double x, double y, const std::string& utf8, TextAlign align) {
-    const QString s = QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
-    const QFontMetricsF fm(p_.font());
+    const QString s = qtext(utf8);
+    const QFontMetricsF fm = deviceMetrics(p_);
     double left = x;
     if (align == TextAlign::Centre) left -= fm.horizontalAdvance(s) / 2;
     else if (align == TextAlign::Right) left -= fm.horizontalAdvance(s);
     p_.drawText(QPointF(left, y + fm.ascent()), s);
 }
 
-double QPainterCanvas::textWidth(const std::string& utf8) {
-    return QFontMetricsF(p_.font()).horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+double QPainterCanvas::textWidth(const std::string& utf8) { return deviceMetrics(p_).horizontalAdvance(qtext(utf8)); }
+
+double QPainterCanvas::textHeight() {
+    const QFontMetricsF fm = deviceMetrics(p_);
+    return fm.ascent() + fm.descent();
 }
 
 void QPainterCanvas::image(double l, double t, double r, double b, const Image24& picture) {
     if (picture.empty()) return;
     const QImage img(picture.bgr.data(), picture.width, picture.height, picture.width * 3, QImage::Format_BGR888);
     p_.drawImage(QRectF(QPointF(l, t), QPointF(r, b)), img);
+}
+
+void QPainterCanvas::newPage() {
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(p_.device());
+    if (paged && !paged->newPage()) pagesOk_ = false;
 }
 
 QImage toQImage(const Image24& picture) {
@@ -98,4 +129,4 @@ Image24 fromQImage(const QImage& image) {
     return out;
 }
 
-}  // namespace z9::ui
+}  // namespace z9

@@ -15,14 +15,17 @@ constexpr int H = kFrameHeight;
 constexpr double kHalfDiag = 0.70710678118654757;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rgb {
+// Light per channel while a frame is composed: reflectances (fractions) and intensities on the 0-255
+// scale that may exceed full scale before the sensor clips. Blending works on these floats; only the
+// finished frame is quantised, so this is not the 8-bit Color of the drawing code.
+struct Radiance {
     float r = 0, g = 0, b = 0;
 };
 
 // Response of a material to the lights: reflectance under the top light, under the light sections
 // (a low ring light) and transmission of the bottom light, as fractions of full scale.
 struct Optics {
-    Rgb top, ring, transmit;
+    Radiance top, ring, transmit;
 };
 
 Optics opticsOf(Material m) {
@@ -59,7 +62,7 @@ LightLevels levelsOf(const Lights& asked, const Lights& defaults) {
     return l;
 }
 
-Rgb colourOf(Material m, const LightLevels& l) {
+Radiance colourOf(Material m, const LightLevels& l) {
     const Optics o = opticsOf(m);
     constexpr float ambient = 0.04f;
     auto ch = [&](float t, float r, float tr) { return 255.0f * ((ambient + l.top) * t + l.ring * r + l.bottom * tr); };
@@ -135,12 +138,12 @@ public:
         g.resize(n);
         b.resize(n);
     }
-    void fill(Rgb c) {
+    void fill(Radiance c) {
         std::fill(r.begin(), r.end(), c.r);
         std::fill(g.begin(), g.end(), c.g);
         std::fill(b.begin(), b.end(), c.b);
     }
-    inline void blend(int i, int j, float a, Rgb c) {
+    inline void blend(int i, int j, float a, Radiance c) {
         const std::size_t k = static_cast<std::size_t>(j) * W + static_cast<std::size_t>(i);
         if (a >= 1.0f) {
             r[k] = c.r;
@@ -233,7 +236,7 @@ double sampledCoverage(const Mapper& m, int i, int j, Inside&& inside) {
 }
 
 template <typename Cov>
-void paint(Planes& planes, const Box& box, Rgb colour, Cov&& cov) {
+void paint(Planes& planes, const Box& box, Radiance colour, Cov&& cov) {
     if (box.empty()) return;
     for (int j = box.j0; j <= box.j1; ++j)
         for (int i = box.i0; i <= box.i1; ++i) {
@@ -242,17 +245,17 @@ void paint(Planes& planes, const Box& box, Rgb colour, Cov&& cov) {
         }
 }
 
-void paintEllipse(Planes& planes, double cx, double cy, double rx, double ry, Rgb colour) {
+void paintEllipse(Planes& planes, double cx, double cy, double rx, double ry, Radiance colour) {
     paint(planes, boxOf(cx - rx, cy - ry, cx + rx, cy + ry), colour, EllipseCoverage{cx, cy, rx, ry});
 }
 
-void paintPolygon(Planes& planes, const std::array<Vec2, 4>& px, Rgb colour) {
+void paintPolygon(Planes& planes, const std::array<Vec2, 4>& px, Radiance colour) {
     const ConvexPolygon poly = ConvexPolygon::fromCorners(px.data(), px.size());
     paint(planes, boxOfPoints(px.data(), px.size()), colour, PolygonCoverage{poly});
 }
 
 // An ellipse of full axes w, h (mm) at (x, y) turned by angleDeg.
-void paintTurnedEllipse(Planes& planes, const Mapper& m, double x, double y, double w, double h, double angleDeg, Rgb colour) {
+void paintTurnedEllipse(Planes& planes, const Mapper& m, double x, double y, double w, double h, double angleDeg, Radiance colour) {
     bool swapped = false;
     if (isAxisAligned(angleDeg, swapped)) {
         const double a = swapped ? h : w, b = swapped ? w : h;
@@ -278,7 +281,7 @@ void paintTurnedEllipse(Planes& planes, const Mapper& m, double x, double y, dou
     });
 }
 
-void paintHalfCircle(Planes& planes, const Mapper& m, const Feature& f, Rgb colour) {
+void paintHalfCircle(Planes& planes, const Mapper& m, const Feature& f, Radiance colour) {
     const Vec2 c = m.px(f.x, f.y);
     const double rx = f.d / 2 * m.cx, ry = f.d / 2 * m.cy;
     const double t = f.angle * kPi / 180.0;
@@ -417,7 +420,7 @@ Image24 renderFrame(const Scene& scene, const StageView& view, std::uint64_t see
     }
 
     for (const auto& f : scene.features) {
-        const Rgb colour = colourOf(f.material, levels);
+        const Radiance colour = colourOf(f.material, levels);
         switch (f.type) {
         case FeatureType::Edge: break;
         case FeatureType::Hole:
@@ -435,7 +438,7 @@ Image24 renderFrame(const Scene& scene, const StageView& view, std::uint64_t see
         case FeatureType::CrossCircle: {
             const Vec2 c = m.px(f.x, f.y);
             paintEllipse(planes, c.x, c.y, f.d / 2 * calX, f.d / 2 * calY, colour);
-            const Rgb bars = colourOf(f.inner, levels);
+            const Radiance bars = colourOf(f.inner, levels);
             paintPolygon(planes, toPixels(m, rectCornersMm(f.x, f.y, f.barLength, f.barWidth, 0)), bars);
             paintPolygon(planes, toPixels(m, rectCornersMm(f.x, f.y, f.barWidth, f.barLength, 0)), bars);
             break;
@@ -451,7 +454,7 @@ Image24 renderFrame(const Scene& scene, const StageView& view, std::uint64_t see
             const auto strip = toPixels(m, rulerStripMm(f));
             if (boxOfPoints(strip.data(), strip.size()).empty()) break;
             paintPolygon(planes, strip, colour);
-            const Rgb marks = colourOf(Material::Chrome, levels);
+            const Radiance marks = colourOf(Material::Chrome, levels);
             forEachRulerMark(f, [&](int, const std::array<Vec2, 4>& mm) {
                 const auto px = toPixels(m, mm);
                 if (!boxOfPoints(px.data(), px.size()).empty()) paintPolygon(planes, px, marks);

@@ -28,6 +28,15 @@ void clearSlot(MeasureRecord& r, int slot) {
 
 double meanOf4(const std::array<double, 6>& v) { return (v[1] + v[2] + v[3] + v[4]) / 4.0; }
 
+// Two points on each line (slots 1-4): the mean distance of points p and q from the line a-b, and
+// slot 0 at the mean of the four points.
+void fourPointLines(MeasureRecord& r, int a, int b, int p, int q) {
+    r.value1 = (distanceToLine(at(r, a), at(r, b), at(r, p)) + distanceToLine(at(r, a), at(r, b), at(r, q))) / 2.0;
+    r.x[0] = meanOf4(r.x);
+    r.y[0] = meanOf4(r.y);
+    r.z[0] = meanOf4(r.z);
+}
+
 // Distance of slots 1 and 2 (axis 0), or its X (1) or Y (2) part with the result point on the
 // first point's other axis; slot 0 is their midpoint at height z.
 void twoPointDistance(MeasureRecord& r, int axis, double z) {
@@ -201,17 +210,9 @@ KindRuleOutput applyKindRule(MeasureRecord& r, const KindRuleInput& in) {
         r.z[0] = z;
         return {};
     }
-    case kind::ManualLineToLine:  // points 1 and 2 against the line 4-3
-        r.value1 = (distanceToLine(at(r, 4), at(r, 3), at(r, 1)) + distanceToLine(at(r, 4), at(r, 3), at(r, 2))) / 2.0;
-        r.x[0] = meanOf4(r.x);
-        r.y[0] = meanOf4(r.y);
-        r.z[0] = meanOf4(r.z);
-        return {};
-    case kind::AutoLineToLine:  // points 3 and 4 against the line 1-2
-        r.value1 = (distanceToLine(at(r, 1), at(r, 2), at(r, 3)) + distanceToLine(at(r, 1), at(r, 2), at(r, 4))) / 2.0;
-        r.x[0] = meanOf4(r.x);
-        r.y[0] = meanOf4(r.y);
-        r.z[0] = meanOf4(r.z);
+    case kind::ManualLineToLine: fourPointLines(r, 4, 3, 1, 2); return {};
+    case kind::AutoLineToLine:
+        fourPointLines(r, 1, 2, 3, 4);
         r.x[5] = r.y[5] = 0.0;
         return {};
     case kind::AutoTwoLineCentre:  // centre line (slots 3, 4) against the second stripe's centre line

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "measure/kind_rules.h"
+#include "procedure_fakes.h"
 
 namespace z9::measure {
 namespace {
@@ -28,16 +29,16 @@ struct Case {
     std::function<void(KindRuleInput&)> input = nullptr;
 };
 
-AutoResult stripeBlock(double x0, double x1, double yLow, double yHigh) {
-    AutoResult d;
-    d.a1 = {x0, yHigh, 0};
-    d.a2 = {x1, yHigh, 0};
-    d.b1 = {x0, yLow, 0};
-    d.b2 = {x1, yLow, 0};
-    d.m1 = {x0, (yLow + yHigh) / 2, 0};
-    d.m2 = {x1, (yLow + yHigh) / 2, 0};
-    d.c = {(x0 + x1) / 2, (yLow + yHigh) / 2, 0};
-    return d;
+// A record of `kind` with the given points in its slots.
+MeasureRecord recordOf(int kind, const std::vector<Slot>& slots) {
+    MeasureRecord r = MeasureRecord::zero();
+    r.kind = kind;
+    for (const Slot& s : slots) {
+        r.x[s.i] = s.x;
+        r.y[s.i] = s.y;
+        r.z[s.i] = s.z;
+    }
+    return r;
 }
 
 const Case kCases[] = {
@@ -66,14 +67,14 @@ const Case kCases[] = {
     {"automatic line to line: points 3, 4 against line 1-2", kind::AutoLineToLine, {{1, 0, 0, 0}, {2, 1000, 0, 0}, {3, 0, 500, 0}, {4, 1000, 510, 0}, {5, 9, 9, 0}}, 505, 0, {500, 252.5, 0},
      {5}},
     {"two stripe centre lines", kind::AutoTwoLineCentre, {{1, 500, 100, 2}, {2, 500, 900, 4}, {3, 0, 100, 0}, {4, 1000, 100, 0}}, 800, 0, {500, 500, 3},
-     {3, 4}, [](KindRuleInput& in) { in.detection = stripeBlock(0, 1000, 800, 1000); }},
+     {3, 4}, [](KindRuleInput& in) { in.detection = test::stripe(0, 1000, 800, 1000); }},
     {"stripe centre line to an edge", kind::AutoLineCentreToSide, {{1, 500, 100, 2}, {2, 500, 600, 4}, {3, 0, 100, 0}, {4, 1000, 100, 0}}, 500, 0, {500, 350, 3},
      {3, 4}, [](KindRuleInput& in) {
          in.detection.e1 = {0, 600, 0};
          in.detection.e2 = {1000, 600, 0};
      }},
     {"line width: the stripe of the detection", kind::AutoLineWidth, {}, 200, 0, {500, 300, 0},
-     {}, [](KindRuleInput& in) { in.detection = stripeBlock(0, 1000, 200, 400); }},
+     {}, [](KindRuleInput& in) { in.detection = test::stripe(0, 1000, 200, 400); }},
     {"board edge: midpoint of the edge points", kind::AutoBoardEdge, {{1, 0, 0, 6}, {2, 1000, 400, 6}}, 0, 0, {500, 200, 6}},
     // angles and crossings
     {"angle at the vertex in slot 0", kind::ManualAngle, {{1, 1000, 0, 0}, {0, 0, 0, 0}, {3, 0, 1000, 0}}, 90, 0, {0, 0, 0}},
@@ -109,13 +110,7 @@ const Case kCases[] = {
 TEST(KindRules, EveryKindFromItsPoints) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        MeasureRecord r = MeasureRecord::zero();
-        r.kind = c.kind;
-        for (const Slot& s : c.slots) {
-            r.x[s.i] = s.x;
-            r.y[s.i] = s.y;
-            r.z[s.i] = s.z;
-        }
+        MeasureRecord r = recordOf(c.kind, c.slots);
         KindRuleInput in{CcdCalibration::from(200, 200), AidSettings{}, AutoResult{}};
         if (c.input) c.input(in);
         const KindRuleOutput out = applyKindRule(r, in);
@@ -143,12 +138,7 @@ TEST(KindRules, FiguresWithoutAResultLeaveTheRecordAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MeasureRecord r = MeasureRecord::zero();
-        r.kind = c.kind;
-        for (const Slot& s : c.slots) {
-            r.x[s.i] = s.x;
-            r.y[s.i] = s.y;
-        }
+        MeasureRecord r = recordOf(c.kind, c.slots);
         r.value1 = 1.25;
         const MeasureRecord before = r;
         const KindRuleOutput out = applyKindRule(r, {CcdCalibration::from(200, 200), AidSettings{}, AutoResult{}});

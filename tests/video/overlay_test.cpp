@@ -168,37 +168,15 @@ TEST(AidSizes, ControlsAndKeyboardSteps) {
     EXPECT_EQ(a.arcR, 80);
     a.keySizeStep(false);
     EXPECT_EQ(a.arcR, 80);
-    EXPECT_EQ(paletteColour("PanelFuchsia"), (Color{0, 0, 128}));
-    EXPECT_EQ(paletteColour("PanelOlive"), (Color{128, 128, 0}));
-}
-
-// Keys "." and "/" from the measuring keys: the step itself does not stop at 0 (negative sizes are
-// set to 0 before each drawing), the arc stops at S / π + 10.
-TEST(AidSizes, KeySizeStepsOfEachShape) {
-    AidSettings a;
-    a.shape = AidShape::Rectangle;
-    a.rectS = 2;
-    a.rectEx = 10;
-    a.rectEy = 5;
-    a.keySizeStep(false);
-    EXPECT_EQ(a.rectS, 0);
-    EXPECT_EQ(a.rectEx, 13);
-    EXPECT_EQ(a.rectEy, 6);
-    a.keySizeStep(true);
-    EXPECT_EQ(a.rectS, 1);
-    a.shape = AidShape::Arc;
-    a.arcR = 90;
-    a.arcS = 236;  // S/π + 10 ≈ 85.1
-    a.keySizeStep(false);
-    EXPECT_EQ(a.arcR, 80);
-    a.keySizeStep(false);
-    EXPECT_EQ(a.arcR, 80);
+    // The step itself does not stop at 0: negative sizes are set to 0 before each drawing.
     a.shape = AidShape::Circle;
     a.circleR = 0;
     a.keySizeStep(false);
     EXPECT_EQ(a.circleR, -1);
     a.clampSizes();
     EXPECT_EQ(a.circleR, 0);
+    EXPECT_EQ(paletteColour("PanelFuchsia"), (Color{0, 0, 128}));
+    EXPECT_EQ(paletteColour("PanelOlive"), (Color{128, 128, 0}));
 }
 
 TEST(MultiFrames, DialogRules) {

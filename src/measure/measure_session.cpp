@@ -8,32 +8,37 @@ namespace z9::measure {
 
 void ListMeasureStore::commitWorkRecord(const MeasureRecord& work) {
     list_.workRecord = work;
-    const int row = selectedRow ? selectedRow() : list_.count() + 1;
-    const bool recheck = recheckChecked && recheckChecked();
-    const int position = list_.commitWorkRecord(row, recheck, &host_);
-    if (position >= 0 && stored) stored(position);
+    int row = around_.selectedRow();
+    if (row <= 0) row = list_.count() + 1;
+    const int position = list_.commitWorkRecord(row, around_.recheckChecked(), &host_);
+    if (position >= 0) around_.recordStored(position);
 }
 
-void MachineMeasureContext::setAid(const AidState& a) {
-    if (hooks.setAid)
-        hooks.setAid(a);
-    else
-        fallbackAid_ = a;
+LightLevels MachineMeasureContext::currentLights() const {
+    const LightState& l = b_.lights;
+    return {l.top, l.sections, l.inner, l.bottom};
 }
 
-int MachineMeasureContext::moveToXY(double x, double y) { return link ? link->moveToXY(x, y) : 0; }
+void MachineMeasureContext::setAid(const AidSettings& a) {
+    b_.aid = a;
+    b_.around.aidChanged();
+}
 
-int MachineMeasureContext::moveToZ(double z) { return link ? link->moveToZ(z) : 0; }
+int MachineMeasureContext::moveToXY(double x, double y) { return b_.link ? b_.link->moveToXY(x, y) : 0; }
+
+int MachineMeasureContext::moveToZ(double z) { return b_.link ? b_.link->moveToZ(z) : 0; }
 
 bool MachineMeasureContext::readPosition() {
+    ControllerLink* link = b_.link;
     if (!link) return true;
+    OperatorHost& host = b_.host;
     // The position must be known before a frame is converted: try until it comes or the program
     // ends, at most 20 times (10 s).
     for (int attempt = 0; attempt < 20; ++attempt) {
-        host_->pumpEvents();
+        host.pumpEvents();
         if (link->readPosition()) return true;
-        if (host_->terminating()) return false;
-        host_->delayMs(500);
+        if (host.terminating()) return false;
+        host.delayMs(500);
     }
     return false;
 }
@@ -73,12 +78,10 @@ bool FrameDetector::readAndGrab(WorkPoint& at) {
     marks.clear();
     if (!machine_.readPosition()) return false;
     at = machine_.currentPosition();
-    return grab ? grab() : false;
+    return machine_.surroundings().grabFrame();
 }
 
-void FrameDetector::grabFrame() {
-    if (grab) grab();
-}
+void FrameDetector::grabFrame() { machine_.surroundings().grabFrame(); }
 
 bool FrameDetector::autoCircle(AutoResult& out) {
     out.clear();
@@ -93,10 +96,10 @@ bool FrameDetector::autoCircle(AutoResult& out) {
     out.y = centre.y;
     out.value = (cal.umPerPixelX + cal.umPerPixelY) * c.radius;
     out.grabPosition = at;
-    AidState aid = machine_.aid();
-    aid.r = static_cast<int>(std::lround(c.radius));
-    aid.shape = AidState::Circle;
-    aid.rotation = "0";
+    AidSettings aid = machine_.aid();
+    aid.circleR = static_cast<int>(std::lround(c.radius));
+    aid.shape = AidShape::Circle;
+    aid.rotationText = "0";
     machine_.setAid(aid);
     if (machine_.moveToXY(centre.x, centre.y) != 1) machine_.refreshView();
     return true;
@@ -194,8 +197,8 @@ bool FrameDetector::autoArc(AutoResult& out) {
     out.y = centre.y;
     out.value = (cal.umPerPixelX + cal.umPerPixelY) * c.radius / 2.0;
     out.grabPosition = at;
-    AidState aid = machine_.aid();
-    aid.r = static_cast<int>(std::trunc(c.radius));
+    AidSettings aid = machine_.aid();
+    aid.circleR = static_cast<int>(std::trunc(c.radius));
     machine_.setAid(aid);
     return true;
 }

@@ -87,9 +87,9 @@ public:
     WorkPoint currentPosition() override { return {b_.coords.workX, b_.coords.workY, b_.coords.workZ}; }
     WorkPoint currentScalePosition() override { return {b_.coords.scaleX, b_.coords.scaleY, b_.coords.scaleZ}; }
     LightLevels currentLights() const override;
-    AidState aid() const override;
-    void setAid(const AidState& a) override;
-    CameraFactors camera() const override { return {b_.camera.calX, b_.camera.calY}; }
+    AidSettings aid() const override { return b_.aid; }
+    void setAid(const AidSettings& a) override;
+    CcdCalibration camera() const override { return b_.camera; }
     GrayState gray() const override { return b_.gray; }
     void setGray(const GrayState& g) { b_.gray = g; }
     int moveToXY(double x, double y) override;

@@ -41,14 +41,14 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
 
     f.edgePoint = [s, vision](PointF& p) {
         if (!vision->gray || vision->gray->empty()) return false;
-        GeoPoint q;
+        PointF q;
         if (!edgePointInFrame(*vision->gray, s->machine.aid(), q)) return false;
         p = {q.x, q.y};
         return true;
     };
     f.straightEdge = [s, vision](PointF& p1, PointF& p2) {
         if (!vision->gray || vision->gray->empty()) return false;
-        GeoPoint a, b;
+        PointF a, b;
         if (!lineInFrame(*vision->gray, s->machine.aid(), a, b)) return false;
         p1 = {a.x, a.y};
         p2 = {b.x, b.y};
@@ -65,30 +65,28 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
     };
     f.rectangle = [s, vision](std::array<PointF, 8>& px) {
         if (!vision->gray || vision->gray->empty()) return false;
-        const AidState aid = s->machine.aid();
+        const AidSettings aid = s->machine.aid();
         GrayState levels = s->machine.gray();
         RectangleResult r;
-        if (!rectangleInFrame(*vision->gray, kScanCentreX, kScanCentreY, 2 * (2 * aid.s + aid.ex),
-                              2 * (aid.s + aid.ey), levels, r))
+        if (!rectangleInFrame(*vision->gray, kScanCentreX, kScanCentreY, 2 * aid.rectHalfWidth(),
+                              2 * aid.rectHalfHeight(), levels, r))
             return false;
         s->machine.setGray(levels);
-        auto pt = [](GeoPoint g) { return PointF{g.x, g.y}; };
+        auto pt = [](PointF g) { return PointF{g.x, g.y}; };
         px = {pt(r.ab.a1), pt(r.ab.a2), pt(r.ab.b1), pt(r.ab.b2), pt(r.cd.a1), pt(r.cd.a2), pt(r.cd.b1), pt(r.cd.b2)};
         return true;
     };
     f.arc = [s, vision](PixelCircle& c) {
         if (!vision->gray || vision->gray->empty()) return false;
-        AidState aid = s->machine.aid();
+        AidSettings aid = s->machine.aid();
         const CcdCalibration& cal = s->machine.calibration();
-        double rotation = 0.0;
-        parseNumber(aid.rotation, rotation);
-        ArcAid arcAid{aid.R, aid.w, aid.S, rotation, cal.kx, cal.ky};
+        ArcAid arcAid{aid.arcR, aid.arcW, aid.arcS, aid.rotation(), cal.kx, cal.ky};
         ArcScan scan;
         ArcCircle circle;
         std::string reason;
         const bool ok = automaticArc(*vision->gray, arcAid, scan, circle, &reason);
-        if (scan.S != 0 && scan.S != aid.S) {  // a half arc length above 351 is cut
-            aid.S = scan.S;
+        if (scan.S != 0 && scan.S != aid.arcS) {  // a half arc length above 351 is cut
+            aid.arcS = scan.S;
             s->machine.setAid(aid);
         }
         if (!ok) {

@@ -361,6 +361,34 @@ double Scene::surfaceHeightUm(double xMm, double yMm) const {
     return hUm;
 }
 
+namespace {
+
+// "FILE:LINE: "key": the number TOKEN is out of range" for the library's overflow message
+// ("... number overflow parsing 'TOKEN'"); the token is looked up in the text.
+std::string numberOverflowMessage(std::string_view text, const std::string& source, const std::string& what) {
+    std::string token;
+    if (const auto a = what.find('\''); a != std::string::npos) {
+        const auto b = what.find('\'', a + 1);
+        if (b != std::string::npos) token = what.substr(a + 1, b - a - 1);
+    }
+    const auto at = token.empty() ? std::string_view::npos : text.find(token);
+    if (at == std::string_view::npos) return source + ": a number is out of range";
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    // The nearest "key": before the number.
+    std::string key;
+    const auto colon = text.rfind(':', at);
+    if (colon != std::string_view::npos) {
+        const auto close = text.rfind('"', colon);
+        const auto open = close == std::string_view::npos || close == 0 ? std::string_view::npos : text.rfind('"', close - 1);
+        if (open != std::string_view::npos) key = std::string(text.substr(open + 1, close - open - 1));
+    }
+    std::string m = source + ":" + std::to_string(line) + ": ";
+    if (!key.empty()) m += "\"" + key + "\": ";
+    return m + "the number " + token + " is out of range";
+}
+
+}  // namespace
+
 Scene parseScene(std::string_view text, const std::string& source) {
     json root;
     try {
@@ -370,6 +398,9 @@ Scene parseScene(std::string_view text, const std::string& source) {
         const std::size_t byte = std::min(static_cast<std::size_t>(e.byte), text.size());
         const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n');
         throw SceneError(source + ":" + std::to_string(line) + ": not valid JSON");
+    } catch (const json::exception& e) {
+        // A number too large for a double: name its line and the key it belongs to.
+        throw SceneError(numberOverflowMessage(text, source, e.what()));
     }
     if (!root.is_object()) throw SceneError(source + ": the scene must be a JSON object");
     refuseUnknownKeys(root, {"machine", "camera", "features", "name", "comment"}, source);

@@ -4,12 +4,15 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 
-#include "ui/link_panel.h"
-#include "ui/link_panel.h"
+#include "station/simulation.h"
+#include "station/station.h"
 #include "ui/main_window.h"
+#include "ui/qt_operator_host.h"
 #include "ui/single_instance.h"
+#include "ui/video_panel.h"
 
 namespace z9::ui {
 
@@ -53,7 +56,7 @@ int runApplication(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("SCENE"), QStringLiteral("Scene file for --simulate."), QStringLiteral("[SCENE]"));
     parser.process(app);
 
-    WindowOptions options;
+    StationOptions options;
     options.home = parser.value(homeOption).toStdString();
     options.simulate = parser.isSet(simulateOption);
     const QStringList rest = parser.positionalArguments();
@@ -63,18 +66,25 @@ int runApplication(int argc, char** argv) {
         }
         options.scene = rest.first().toStdString();
     }
+    options.sceneSearch = demoScenePaths(QCoreApplication::applicationDirPath().toStdString());
+    options.pictureLoader = loadPictureWithQt;
 
-    // One copy per user session: a second copy ends at once, without a message.
+    // One copy per user session: a second copy says so and ends.
     SingleInstance instance;
-    if (!instance.acquire()) return 0;
+    if (!instance.acquire()) {
+        std::fputs("ZETA900 is already running for this user; this copy ends.\n", stderr);
+        return 0;
+    }
 
     QFont f(QStringLiteral("Noto Sans CJK TC"));
     f.setPointSize(9);
     QApplication::setFont(f);
 
-    setMachineLinkEnabled(true);  // the program talks to its controller
-    setMachineLinkEnabled(true);  // the program talks to its controller (the tests' windows do not)
-    MainWindow window(options);
+    // The Station first, then the window that shows it; dialogs belong to the window once it exists.
+    QtOperatorHost host;
+    Station station(options, host);
+    MainWindow window(station);
+    host.setParentWidget(&window);
     if (window.terminating()) return 1;  // start-up decided to end (no controller, no camera)
     window.show();
     return app.exec();

@@ -1,32 +1,25 @@
 #include "ui/edit_commands.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextEdit>
 
 #include "data/edit_ops.h"
 #include "data/kinds.h"
 #include "shell/texts.h"
 #include "ui/form_copy.h"
 #include "ui/form_modify.h"
-#include "ui/link_panel.h"
+#include "ui/key_router.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
-#include "ui/measure_menu.h"
 
 namespace z9::ui {
 
 namespace {
 
-constexpr const char* kObjectName = "EditCommands";
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The range operations of the Edit menu, in menu order; 0 is a separator.
@@ -71,32 +64,20 @@ QString relationCaption(int kind) {
     return s.trimmed();
 }
 
-bool focusTakesText() {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) return false;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
-        qobject_cast<QPlainTextEdit*>(w))
-        return true;
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable();
-    return false;
-}
-
 }  // namespace
 
-EditCommands::EditCommands(MainWindow& window) : QObject(&window), window_(window) {
-    setObjectName(QString::fromLatin1(kObjectName));
+EditCommands::EditCommands(MainWindow& window, Station& station)
+    : QObject(&window), window_(window), station_(station) {
+    setObjectName(QStringLiteral("EditCommands"));
     modify_ = new FormModify(window_, stopOnOutOfTolerance_);
     copy_ = new FormCopy(window_);
     connect_ = new FormCopyConnect(window_);
     connect_->readStage = [this]() -> std::optional<FormCopyConnect::StagePosition> {
-        LinkPanel* link = LinkPanel::of(window_);
-        if (!link || !link->link().readPosition()) return std::nullopt;
-        return FormCopyConnect::StagePosition{link->coords().workX, link->coords().workY};
+        if (!station_.link.readPosition()) return std::nullopt;
+        return FormCopyConnect::StagePosition{station_.coords.workX, station_.coords.workY};
     };
     shiftWorkOrigin = [this](double dx, double dy) {
-        LinkPanel* link = LinkPanel::of(window_);
-        if (!link) return;
-        CoordinateModel& c = link->coords();
+        CoordinateModel& c = station_.coords;
         const XY m = c.rotateToMachine(dx, dy);
         c.workOriginX += m.x;
         c.workOriginY += m.y;
@@ -110,11 +91,22 @@ EditCommands::EditCommands(MainWindow& window) : QObject(&window), window_(windo
     QObject::connect(change_, &QPushButton::clicked, this, [this] { btchangeClick(); });
 
     buildMenus();
-    qApp->installEventFilter(this);
-}
-
-EditCommands* EditCommands::of(const MainWindow& window) {
-    return window.findChild<EditCommands*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+    const auto onVideo = [this] { return window_.pages()->currentWidget() == window_.videoTab(); };
+    // Enter repeats the last command: for a relation kind or the centre of gravity that is the
+    // range dialog (the measuring commands are the Measure menu's)
+    const auto repeatRelation = [this](const QKeyEvent&) {
+        const int kind = station_.list.currentKind;
+        if (!rangeop::isRelation(kind) && kind != 250) return false;
+        if (station_.session.procedure.isOpen()) return false;
+        startRelation(kind);
+        return true;
+    };
+    window_.keys().add({Qt::Key_Return, KeyRouter::NoShift, onVideo, repeatRelation});
+    window_.keys().add({Qt::Key_Enter, KeyRouter::NoShift, onVideo, repeatRelation});
+    window_.keys().add({Qt::Key_Delete, KeyRouter::NoShift, onVideo, [this](const QKeyEvent&) {
+                            deleteSelected();
+                            return true;
+                        }});
 }
 
 void EditCommands::buildMenus() {
@@ -209,42 +201,6 @@ bool EditCommands::deleteSelected() {
     if (!deleteRecordWithDependants(window_.list(), position, window_.host())) return false;
     window_.refreshGrid();
     return true;
-}
-
-bool EditCommands::keysBlocked() const {
-    if (LinkPanel* link = LinkPanel::of(window_); link && link->link().state.anyControllerBusy()) return true;
-    if (auto* cal = window_.findChild<QWidget*>(QStringLiteral("PanelCCDCalibration2")); cal && cal->isVisible())
-        return true;
-    return false;
-}
-
-bool EditCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    const int key = k->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if ((key != Qt::Key_Delete && !enter) ||
-        (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
-        return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != &window_ || !window_.isActiveWindow()) return false;
-    if (window_.pages()->currentWidget() != window_.videoTab()) return false;
-    if (focusTakesText() || keysBlocked()) return false;
-    if (enter) {
-        // Enter repeats the last command: for a relation kind or the centre of gravity that is the
-        // range dialog (the measuring commands are the Measure menu's)
-        const int kind = window_.list().currentKind;
-        if (!rangeop::isRelation(kind) && kind != 250) return false;
-        if (MeasureMenu* m = MeasureMenu::of(window_); m && m->procedure().isOpen()) return false;
-        startRelation(kind);
-        return true;
-    }
-    deleteSelected();
-    return true;
-}
-
-void installEditCommands(MainWindow& window) {
-    if (!EditCommands::of(window)) new EditCommands(window);
 }
 
 }  // namespace z9::ui

@@ -5,14 +5,15 @@
 // miETwoPoint … miEPoint2CCut), the kind switch button `btchange` beside the grid and the Delete key
 // on the video tab. The dialogs FormModify, FormCopy and FormCopyConnect are created once here.
 //
-//   EditCommands* e = EditCommands::of(window);
-//   e->stopOnOutOfTolerance();        // the switch btStop toggles; the re-check run reads it
-//   e->angleInput(current);           // FormCopy in its angle mode, for the angle-input command
-//   e->startRelation(211);            // reopens the range dialog of a relation kind (Enter key)
+//   EditCommands& e = window.editCommands();
+//   e.stopOnOutOfTolerance();        // the switch btStop toggles; the re-check run reads it
+//   e.angleInput(current);           // FormCopy in its angle mode, for the angle-input command
+//   e.startRelation(211);            // reopens the range dialog of a relation kind (Enter key)
 #include <QObject>
 #include <functional>
 #include <optional>
 
+#include "station/station.h"
 #include "ui/form_copy_connect.h"
 
 class QDialog;
@@ -27,8 +28,7 @@ class FormModify;
 class EditCommands : public QObject {
     Q_OBJECT
 public:
-    explicit EditCommands(MainWindow& window);
-    static EditCommands* of(const MainWindow& window);
+    EditCommands(MainWindow& window, Station& station);
 
     FormModify* formModify() const { return modify_; }
     FormCopy* formCopy() const { return copy_; }
@@ -56,23 +56,17 @@ public:
     // The range dialog in its angle mode with `current` in EditRotation; the typed angle on OK.
     std::optional<double> angleInput(double current);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildMenus();
-    bool keysBlocked() const;
     static int runDialog(QDialog* dialog);
 
     MainWindow& window_;
+    Station& station_;
     FormModify* modify_ = nullptr;
     FormCopy* copy_ = nullptr;
     FormCopyConnect* connect_ = nullptr;
     QPushButton* change_ = nullptr;
     bool stopOnOutOfTolerance_ = false;
 };
-
-// Creates the edit menus, the dialogs, btchange and the Delete key on the window.
-void installEditCommands(MainWindow& window);
 
 }  // namespace z9::ui

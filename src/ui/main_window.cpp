@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -13,11 +14,14 @@
 #include <filesystem>
 
 #include "shell/texts.h"
+#include "ui/edit_commands.h"
 #include "ui/form_pass.h"
+#include "ui/key_router.h"
+#include "ui/link_panel.h"
 #include "ui/measure_grid.h"
-#include "ui/qt_operator_host.h"
+#include "ui/measure_menu.h"
 #include "ui/system_setup_panel.h"
-#include "ui/window_extensions.h"
+#include "ui/video_panel.h"
 
 namespace z9::ui {
 
@@ -37,15 +41,10 @@ constexpr PanelSpec kPanels[MainWindow::kStatusPanels] = {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
-    : QMainWindow(parent), options_(options), home_(HomeFolder::resolve(options.home)) {
+MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* parent)
+    : QMainWindow(parent), station_(station), options_(options) {
     setObjectName(QStringLiteral("FormMain"));
-    qtHost_ = std::make_unique<QtOperatorHost>(this, [this](int i, const QString& t) { setPanel(i, t); });
-    host_ = options.host ? options.host : qtHost_.get();
-    std::string error;
-    if (!home_.ensure(&error)) host_->showMessage(error);
-
-    gridModel_ = std::make_unique<GridModel>(list_, display_);
+    gridModel_ = std::make_unique<GridModel>(station_.list, station_.display);
 
     setWindowTitle(QStringLiteral("ZETA900 - New File"));
     setFixedSize(kClientWidth, kClientHeight);  // the window cannot be resized; minimising works
@@ -66,8 +65,15 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
     buildMenus();
     setupPanel_ = new SystemSetupPanel(this, centralWidget());
     registerProcedurePanel(setupPanel_);
+    connect(this, &MainWindow::configChanged, this, [this] { station_.applyConfig(); });
     addOwnSteps();
-    installWindowExtensions(*this);
+    keys_ = new KeyRouter(*this);
+    // The panels, in the order of the start-up steps they add.
+    videoPanel_ = new VideoPanel(*this, station_);      // live video, overlay, aid, still picture
+    measureMenu_ = new MeasureMenu(*this, station_);    // Measure menu, measuring panel, measuring keys
+    linkPanel_ = new LinkPanel(*this, station_);        // position labels, light panel, Go buttons, main timer
+    editCommands_ = new EditCommands(*this, station_);  // Edit menus, dialogs, btchange, Delete key
+    station_.setView(this);
     if (options_.runStartup) {
         formCreate();
         formShow();
@@ -75,13 +81,12 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    lifecycle_.formDestroy.run();
+    station_.lifecycle.formDestroy.run();
+    station_.setView(nullptr);
     // The widgets go first: while they are torn down they may still ask the state held here.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : children) delete w;
 }
-
-void MainWindow::setHost(OperatorHost* host) { host_ = host ? host : qtHost_.get(); }
 
 // ---------------------------------------------------------------- pages
 
@@ -252,15 +257,15 @@ void MainWindow::buildMenus() {
 void MainWindow::setUnit(Unit unit) {
     const Unit order[4] = {Unit::Millimetre, Unit::Micrometre, Unit::Inch, Unit::Mil};
     for (std::size_t i = 0; i < 4; ++i) unitItems_[i]->setChecked(order[i] == unit);
-    display_.setUnit(unit);
-    grid_->setUnitText(QString::fromStdString(display_.unitName()));
+    station_.display.setUnit(unit);
+    grid_->setUnitText(QString::fromStdString(station_.display.unitName()));
     refreshGrid();
 }
 
 void MainWindow::setDecimals(int decimals) {
     if (decimals < 0 || decimals > 7) return;
     for (int d = 0; d < 8; ++d) decimalItems_[static_cast<std::size_t>(d)]->setChecked(d == decimals);
-    display_.decimals = decimals;
+    station_.display.decimals = decimals;
     refreshGrid();
 }
 
@@ -276,20 +281,20 @@ void MainWindow::showRecord(int position) {
 int MainWindow::selectedRow() const { return grid_->selectedRow(); }
 
 void MainWindow::setGridViewMode(int mode) {
-    gridModel_->setViewMode(display_, mode);
+    gridModel_->setViewMode(station_.display, mode);
     refreshGrid();
 }
 
 // ---------------------------------------------------------------- title and file name
 
 void MainWindow::setCurrentFileName(const std::string& name) {
-    fileState_.currentFile = name;
+    station_.fileState.currentFile = name;
     setWindowTitle(name.empty() ? QStringLiteral("ZETA900 - New File")
                                 : QStringLiteral("ZETA900 - ") + QString::fromStdString(name));
 }
 
 void MainWindow::updateTitle() {
-    if (list_.empty()) setWindowTitle(QStringLiteral("ZETA900 - New File"));
+    if (station_.list.empty()) setWindowTitle(QStringLiteral("ZETA900 - New File"));
 }
 
 // ---------------------------------------------------------------- panels
@@ -303,7 +308,7 @@ void MainWindow::closeAllPanels() {
 
 bool MainWindow::checkAccess(PassGroup group) {
     if (accessCheck) return accessCheck(group);
-    return z9::ui::checkAccess(group, home_.root(), config_.passDefaultCode, config_.passMasterCode, host_, this);
+    return z9::ui::checkAccess(group, station_.home.root(), station_.config.passDefaultCode, station_.config.passMasterCode, &station_.host(), this);
 }
 
 void MainWindow::miSYSDataClick() {
@@ -319,50 +324,25 @@ void MainWindow::miExitClick() { close(); }
 
 void MainWindow::addOwnSteps() {
     using namespace create_step;
-    StepSequence& c = lifecycle_.formCreate;
+    StepSequence& c = station_.lifecycle.formCreate;
     c.add(PlaceWindow, "place window", [this] {
         move(0, 0);
-        return StepResult::Continue;
-    });
-    c.add(ClearStoredPositions, "clear stored positions", [this] {
-        config_.gotoX.fill(kStoredPositionNotSet);
-        config_.gotoY.fill(kStoredPositionNotSet);
         return StepResult::Continue;
     });
     c.add(ClearFileName, "clear file name", [this] {
         setCurrentFileName({});
         return StepResult::Continue;
     });
-    c.add(ReadConfiguration, "read configuration", [this] {
-        readSystemConfig(home_.file(kConfigFileName), config_, host_);
-        config_.circleMeasureMethod = normalizedCircleMethod(config_.circleMeasureMethod);
-        return StepResult::Continue;
-    });
-    c.add(ResetRunState, "reset measurement list", [this] {
-        list_.clearList();  // count 0, nextId 1, records per part 0; a fresh list has 200 slots
-        list_.workRecord.clear();
-        return StepResult::Continue;
-    });
-    c.add(CurrentKind, "current kind", [this] {
-        list_.currentKind = 1;
-        return StepResult::Continue;
-    });
     c.add(ScreenResolution, "screen resolution", [this] {
         // Large system fonts squeeze the fixed layout; the operator is told, start-up goes on.
         const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (s && s->logicalDotsPerInch() > 100.0) host_->showMessage(text(6001));
+        if (s && s->logicalDotsPerInch() > 100.0) station_.host().showMessage(text(6001));
         return StepResult::Continue;
     });
-    c.add(ResetDisplay, "reset display", [this] {
-        display_ = DisplayState{};
+    c.add(ResetDisplay, "unit and decimal menus", [this] {
         unitItems_[0]->setChecked(true);
         for (int d = 0; d < 8; ++d) decimalItems_[static_cast<std::size_t>(d)]->setChecked(d == 3);
-        grid_->setUnitText(QString::fromStdString(display_.unitName()));
-        return StepResult::Continue;
-    });
-    c.add(CcdCalibration, "CCD calibration file", [this] {
-        readCcdCalibration(home_.file(kCcdCalibrationFileName), ccd_);
-        if (ccd_.calX == 1.0 && ccd_.calY == 1.0) host_->showMessage(kCcdCalibrationMissingMessage);
+        grid_->setUnitText(QString::fromStdString(station_.display.unitName()));
         return StepResult::Continue;
     });
     c.add(ShowVideoTab, "show video tab", [this] {
@@ -378,38 +358,27 @@ void MainWindow::addOwnSteps() {
         closeAllPanels();
         return StepResult::Continue;
     });
-    c.add(create_step::DateTexts, "date texts", [this] {
-        dateTexts_ = todayDateTexts();
-        return StepResult::Continue;
-    });
-
-    lifecycle_.formShow.add(show_step::ScrollMarker, "scroll marker", [this] {
+    station_.lifecycle.formShow.add(show_step::ScrollMarker, "scroll marker", [this] {
         grid_->moveMarker(true);
         return StepResult::Continue;
     });
-    lifecycle_.firstPaint.add(paint_step::ScrollMarker, "scroll marker", [this] {
+    station_.lifecycle.firstPaint.add(paint_step::ScrollMarker, "scroll marker", [this] {
         grid_->moveMarker(true);
         return StepResult::Continue;
     });
 
     using namespace close_step;
-    lifecycle_.formClose.add(StopVideo, "stop video", [this] {
-        host_->setTerminating();
+    station_.lifecycle.formClose.add(StopVideo, "picture tab", [this] {
         showPictureTab();
         return StepResult::Continue;
     });
-    lifecycle_.formClose.add(WriteCalibrationAndConfig, "write calibration and configuration", [this] {
-        if (!writeCcdCalibration(home_.file(kCcdCalibrationFileName), ccd_, host_)) return StepResult::Continue;
-        writeSystemConfig(home_.file(kConfigFileName), config_, host_);
-        return StepResult::Continue;
-    });
-    addFileSteps(*this);
+    addFileSteps();
 }
 
-void MainWindow::formCreate() { lifecycle_.formCreate.run(); }
-void MainWindow::formShow() { lifecycle_.formShow.run(); }
+void MainWindow::formCreate() { station_.lifecycle.formCreate.run(); }
+void MainWindow::formShow() { station_.lifecycle.formShow.run(); }
 
-void MainWindow::firstPaint() { lifecycle_.runFirstPaintOnce(); }
+void MainWindow::firstPaint() { station_.lifecycle.runFirstPaintOnce(); }
 
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::Paint && !paintSeen_) {
@@ -425,9 +394,48 @@ void MainWindow::changeEvent(QEvent* e) { QMainWindow::changeEvent(e); }
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (!closed_) {
         closed_ = true;
-        lifecycle_.formClose.run();
+        station_.lifecycle.formClose.run();
     }
     e->accept();
 }
+
+// ---------------------------------------------------------------- what the Station shows
+
+bool MainWindow::videoPageActive() const { return pages_->currentWidget() == tabVideo_; }
+void MainWindow::refreshView() { videoPanel_->refreshView(); }
+void MainWindow::aidChanged() { videoPanel_->showAidSettings(); }
+
+void MainWindow::recordStored(int position) {
+    if (position != station_.list.count() - 1) refreshGrid();  // inserted: every row below moved down
+    showRecord(position);
+}
+
+void MainWindow::measurePanelChanged() { measureMenu_->showPanelState(); }
+void MainWindow::moveScrollMarker() { grid_->moveMarker(); }
+void MainWindow::showLabelC(const std::string& t) { linkPanel_->showLabelC(t); }
+void MainWindow::linkConnected() { linkPanel_->startClock(); }
+
+void MainWindow::showPosition(const PositionTexts& t) {
+    linkPanel_->showPosition(t);
+    setPanel(3, QString::fromStdString(t.panel3));
+}
+
+void MainWindow::setGotoButtonsEnabled(bool on) {
+    for (QAbstractButton* b : gotoButtons_)
+        if (b) b->setEnabled(on);
+}
+
+void MainWindow::registerGotoButton(QAbstractButton* button) { gotoButtons_.emplace_back(button); }
+
+void MainWindow::lightsChanged() { linkPanel_->showLights(); }
+void MainWindow::showVideoPage() { showVideoTab(); }
+void MainWindow::drawHomingText(const std::string& a, const std::string& b) { linkPanel_->drawHomingText(a, b); }
+
+void MainWindow::redrawOverlay() {
+    linkPanel_->hideHomingText();
+    videoPanel_->refreshView();
+}
+
+void MainWindow::showStatusPanel(int index, const std::string& text) { setPanel(index, QString::fromStdString(text)); }
 
 }  // namespace z9::ui

@@ -1,11 +1,13 @@
 #pragma once
 // The main window `FormMain`: a fixed-size window with the menus, the page control (live video,
 // still picture, measurement data, edit measure, charts), the measurement grid and the ten status-bar
-// panels. It owns the program state for the whole run and binds controls to core operations.
+// panels. It is a view of the Station, which owns the program state for the whole run; the window
+// binds controls to core operations and shows what the Station reports through StationView.
 //
-// Other subsystems hook in through installWindowExtensions() (window_extensions.cpp): they get the
-// window, add their panels to its pages, their menus through ensureMenu(), and their start-up and
-// shutdown steps to lifecycle() at the places named in shell/startup_sequence.h.
+// The panels of the subsystems are created here, in one place, each with the window and the
+// Station: they add their controls to the pages, their menus through ensureMenu(), their keys to
+// the key router and their start-up and shutdown steps to lifecycle() at the places named in
+// shell/startup_sequence.h.
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -14,18 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "data/file_ops.h"
 #include "data/grid_model.h"
-#include "data/measure_list.h"
-#include "shell/ccd_calibration_file.h"
-#include "shell/date_texts.h"
-#include "shell/home_folder.h"
-#include "shell/operator_host.h"
 #include "shell/pass_code.h"
-#include "shell/startup_sequence.h"
-#include "shell/system_config.h"
-#include "shell/units.h"
+#include "station/station.h"
 
+class QAbstractButton;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -35,52 +30,55 @@ class QTabWidget;
 namespace z9::ui {
 
 class MeasureGrid;
-class QtOperatorHost;
 class SystemSetupPanel;
 class FormSaveFormat;
+class KeyRouter;
+class VideoPanel;
+class MeasureMenu;
+class LinkPanel;
+class EditCommands;
 
 struct WindowOptions {
-    std::string home;            // --home DIR (empty: $ZETA900_HOME, else ~/.local/share/zeta900)
-    bool simulate = false;       // --simulate
-    std::string scene;           // --simulate SCENE
-    OperatorHost* host = nullptr;  // tests: a scripted host instead of real dialogs
-    bool runStartup = true;      // run the creation and show steps in the constructor
+    bool runStartup = true;  // run the creation and show steps in the constructor
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private StationView {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 1022;
     static constexpr int kClientHeight = 720;
     static constexpr int kStatusPanels = 10;
 
-    explicit MainWindow(const WindowOptions& options, QWidget* parent = nullptr);
+    explicit MainWindow(Station& station, const WindowOptions& options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // --- program state owned by the window ---
-    SystemConfig& config() { return config_; }
-    DisplayState& display() { return display_; }
-    MeasureList& list() { return list_; }
-    const HomeFolder& home() const { return home_; }
-    CcdCalibrationValues& ccdCalibration() { return ccd_; }
-    const DateTexts& dateTexts() const { return dateTexts_; }
-    Lifecycle& lifecycle() { return lifecycle_; }
-    const WindowOptions& options() const { return options_; }
-    OperatorHost& host() { return *host_; }
-    void setHost(OperatorHost* host);  // nullptr: back to the window's own dialogs
-    bool terminating() const { return host_->terminating(); }
+    // --- the program state: the Station's ---
+    Station& station() { return station_; }
+    SystemConfig& config() { return station_.config; }
+    DisplayState& display() { return station_.display; }
+    MeasureList& list() { return station_.list; }
+    const HomeFolder& home() const { return station_.home; }
+    const DateTexts& dateTexts() const { return station_.dateTexts; }
+    Lifecycle& lifecycle() { return station_.lifecycle; }
+    OperatorHost& host() { return station_.host(); }
+    bool terminating() { return station_.host().terminating(); }
+
+    // --- the panels of the subsystems ---
+    VideoPanel& videoPanel() const { return *videoPanel_; }
+    MeasureMenu& measureMenu() const { return *measureMenu_; }
+    LinkPanel& linkPanel() const { return *linkPanel_; }
+    EditCommands& editCommands() const { return *editCommands_; }
+    KeyRouter& keys() const { return *keys_; }
 
     // --- current file and title ---
-    const std::string& currentFileName() const { return fileState_.currentFile; }
-    MeasureFileState& fileState() { return fileState_; }
+    const std::string& currentFileName() const { return station_.fileState.currentFile; }
+    MeasureFileState& fileState() { return station_.fileState; }
     // Report-format settings and options used by Save and the printed report.
-    ReportSettings& reportSettings() { return report_; }
-    // What the file loader needs of the camera calibration (mean magnification, lens display factor).
-    CalibrationView calibrationView() const;
+    ReportSettings& reportSettings() { return station_.report; }
     // Sets the name and the title "ZETA900 - " + name ("ZETA900 - New File" when empty).
     void setCurrentFileName(const std::string& name);
     // "ZETA900 - New File" while the list is empty (the timer calls this every tick).
-    void updateTitle();
+    void updateTitle() override;
 
     // --- pages ---
     QTabWidget* pages() const { return pages_; }
@@ -114,7 +112,7 @@ public:
     void refreshGrid();
     // Rebuilds the row of record `position` and selects the row after it.
     void showRecord(int position);
-    int selectedRow() const;
+    int selectedRow() const override;
     // Grid view mode 0 (positions) or 1 (nominal and tolerances), from the modify dialog: titles,
     // widths and colours change and every row is rebuilt.
     void setGridViewMode(int mode);
@@ -122,6 +120,8 @@ public:
     // --- procedure panels ---
     // Panels hidden by closeAllPanels() (the idle state every command starts from).
     void registerProcedurePanel(QWidget* panel);
+    // The Go To buttons of the panels (ButtonGoTo, …): disabled while the stage moves.
+    void registerGotoButton(QAbstractButton* button);
     void closeAllPanels();
     SystemSetupPanel* systemSetupPanel() const { return setupPanel_; }
     // The access lock (`checkAccess`): the pass-code dialog for the group, with the codes of the
@@ -164,24 +164,37 @@ private:
     void buildStatusBar();
     void buildMenus();
     void addOwnSteps();
+    // The File menu's steps: report format at show, autosave at the first paint, deleted at close.
+    void addFileSteps();
     void onPageChanged(int index);
     void formCreate();
     void formShow();
 
-    WindowOptions options_;
-    HomeFolder home_;
-    SystemConfig config_;
-    DisplayState display_;
-    MeasureList list_;
-    CcdCalibrationValues ccd_;
-    DateTexts dateTexts_;
-    Lifecycle lifecycle_;
-    MeasureFileState fileState_;
-    ReportSettings report_;
+    // StationView.
+    bool videoPageActive() const override;
+    void refreshView() override;
+    void aidChanged() override;
+    void recordStored(int position) override;
+    void measurePanelChanged() override;
+    void moveScrollMarker() override;
+    void showLabelC(const std::string& text) override;
+    void linkConnected() override;
+    void showPosition(const PositionTexts& t) override;
+    void setGotoButtonsEnabled(bool on) override;
+    void lightsChanged() override;
+    void showVideoPage() override;
+    void drawHomingText(const std::string& line1, const std::string& line2) override;
+    void redrawOverlay() override;
+    void showStatusPanel(int index, const std::string& text) override;
 
-    std::unique_ptr<QtOperatorHost> qtHost_;
-    OperatorHost* host_ = nullptr;
+    Station& station_;
+    WindowOptions options_;
     std::unique_ptr<GridModel> gridModel_;
+    KeyRouter* keys_ = nullptr;
+    VideoPanel* videoPanel_ = nullptr;
+    MeasureMenu* measureMenu_ = nullptr;
+    LinkPanel* linkPanel_ = nullptr;
+    EditCommands* editCommands_ = nullptr;
 
     QTabWidget* pages_ = nullptr;
     QWidget* tabVideo_ = nullptr;
@@ -195,6 +208,7 @@ private:
     SystemSetupPanel* setupPanel_ = nullptr;
     FormSaveFormat* saveFormat_ = nullptr;
     std::vector<QPointer<QWidget>> procedurePanels_;
+    std::vector<QPointer<QAbstractButton>> gotoButtons_;
     std::array<QAction*, 4> unitItems_{};
     std::array<QAction*, 8> decimalItems_{};
     bool closed_ = false;

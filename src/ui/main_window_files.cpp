@@ -3,22 +3,14 @@
 #include <QPointer>
 #include <filesystem>
 
-#include "coords/ccd_calibration.h"
 #include "ui/form_save_format.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
-#include "ui/window_extensions.h"
 
 namespace z9::ui {
 
-CalibrationView MainWindow::calibrationView() const {
-    CalibrationView v;
-    v.magnification = ccdCalibrationFrom(ccd_).magnification;
-    v.lensDisplayFactor = ccd_.show;
-    return v;
-}
-
-void addFileSteps(MainWindow& w) {
+void MainWindow::addFileSteps() {
+    MainWindow& w = *this;
     w.lifecycle().formShow.add(show_step::ReportFormat, "report format", [&w] {
         // A missing DataForm.FMD at start-up just means no report columns yet.
         const auto path = reportFormatPath(w.home());
@@ -41,8 +33,8 @@ void addFileSteps(MainWindow& w) {
 
 void MainWindow::miNewClick() {
     showVideoTab();
-    const bool cleared = newMeasurementList(list_, fileState_, *host_);
-    setCurrentFileName(fileState_.currentFile);
+    const bool cleared = newMeasurementList(station_.list, station_.fileState, station_.host());
+    setCurrentFileName(station_.fileState.currentFile);
     if (cleared) {
         gridModel_->selectRow(1, 4);
         refreshGrid();
@@ -60,22 +52,22 @@ static void afterLoad(MainWindow& w, const LoadOutcome& out) {
 }
 
 void MainWindow::miOpenClick() {
-    afterLoad(*this, loadDataFile(list_, fileState_, home_, *host_, LoadMode::Replace, calibrationView()));
+    afterLoad(*this, loadDataFile(station_.list, station_.fileState, station_.home, station_.host(), LoadMode::Replace, station_.calibration.current()));
 }
 
 void MainWindow::miMergeFileClick() {
-    afterLoad(*this, loadDataFile(list_, fileState_, home_, *host_, LoadMode::Append, calibrationView()));
+    afterLoad(*this, loadDataFile(station_.list, station_.fileState, station_.home, station_.host(), LoadMode::Append, station_.calibration.current()));
 }
 
 void MainWindow::miSaveClick(bool saveAs) {
-    saveMeasurement(list_, fileState_, home_, *host_, saveAs, report_, display_, calibrationView().magnification);
-    setCurrentFileName(fileState_.currentFile);
+    saveMeasurement(station_.list, station_.fileState, station_.home, station_.host(), saveAs, station_.report, station_.display, station_.calibration.current().magnification);
+    setCurrentFileName(station_.fileState.currentFile);
 }
 
 FormSaveFormat* MainWindow::formSaveFormat() {
     if (!saveFormat_)
-        saveFormat_ = new FormSaveFormat(report_.format, reportFormatPath(home_), home_.root(), host_, this);
-    saveFormat_->setHost(host_);
+        saveFormat_ = new FormSaveFormat(station_.report.format, reportFormatPath(station_.home), station_.home.root(), &station_.host(), this);
+    saveFormat_->setHost(&station_.host());
     return saveFormat_;
 }
 

@@ -1,56 +1,24 @@
 #include "ui/measure_menu.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextEdit>
 
 #include "measure/measure_start_table.h"
-#include "ui/link_panel.h"
+#include "ui/key_router.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
 #include "ui/video_message_panel.h"
 #include "ui/video_panel.h"
-#include "ui/video_view.h"
 
 namespace z9::ui {
 
-namespace {
-constexpr const char* kObjectName = "MeasureMenu";
-
-// Typing in an edit field keeps its keys.
-bool focusTakesText() {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) return false;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
-        qobject_cast<QPlainTextEdit*>(w))
-        return true;
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable();
-    return false;
-}
-}  // namespace
-
-MeasureMenu::MeasureMenu(MainWindow& window) : QObject(&window), window_(window) {
-    setObjectName(QString::fromLatin1(kObjectName));
-    refreshCamera();
-    ownCoords_.settings.machineType = window_.config().machineType;
-    session_ = std::make_unique<measure::MeasureSession>(window_.host(), window_.display(), window_.list(), ownCoords_,
-                                                         camera_);
-    auto& s = *session_;
-    s.machine.hooks.videoTabActive = [this] { return window_.pages()->currentWidget() == window_.videoTab(); };
-    s.machine.hooks.gray = [this] { return gray_; };
-    s.machine.hooks.setGray = [this](const measure::GrayState& g) { gray_ = g; };
-    s.machine.hooks.refreshView = [this] { window_.videoArea()->update(); };
-    s.store.selectedRow = [this] { return window_.selectedRow(); };
-    s.store.stored = [this](int position) { recordStored(position); };
-    s.procedure.changed = [this] { showPanelState(); };
+MeasureMenu::MeasureMenu(MainWindow& window, Station& station)
+    : QObject(&window), window_(window), station_(station) {
+    setObjectName(QStringLiteral("MeasureMenu"));
+    procedure().changed = [this] { showPanelState(); };
 
     panel_ = new VideoMessagePanel(window_.videoTab());
     panel_->okClicked = [this] {
@@ -61,104 +29,16 @@ MeasureMenu::MeasureMenu(MainWindow& window) : QObject(&window), window_(window)
     panel_->cancelClicked = [this] { procedure().cancel(); };
     panel_->retryClicked = [this] { procedure().retry(); };
 
-    vision_ = std::make_shared<measure::VisionState>();
-    measure::bindVisionFinders(s, vision_);
-
     buildMenu();
-    bindWindowParts();
-    qApp->installEventFilter(this);
-}
-
-MeasureMenu::~MeasureMenu() {
-    if (qApp) qApp->removeEventFilter(this);
-}
-
-MeasureMenu* MeasureMenu::of(const MainWindow& window) {
-    return window.findChild<MeasureMenu*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
-}
-
-void MeasureMenu::bindMachine(CoordinateModel& coords, ControllerLink* link) {
-    session_->machine.bind(coords, camera_);
-    session_->machine.link = link;
-}
-
-void MeasureMenu::refreshCamera() {
-    camera_ = ccdCalibrationFrom(window_.ccdCalibration());
-    ownCoords_.settings.machineType = window_.config().machineType;
-}
-
-namespace {
-measure::AidState toAidState(const AidSettings& a) {
-    measure::AidState s;
-    s.shape = static_cast<int>(a.shape);
-    s.r = a.circleR;
-    s.h = a.squareH;
-    s.s = a.rectS;
-    s.ex = a.rectEx;
-    s.ey = a.rectEy;
-    s.R = a.arcR;
-    s.w = a.arcW;
-    s.S = a.arcS;
-    s.rotation = a.rotationText;
-    return s;
-}
-
-void fromAidState(const measure::AidState& s, AidSettings& a) {
-    a.shape = static_cast<AidShape>(s.shape);
-    a.circleR = s.r;
-    a.squareH = s.h;
-    a.rectS = s.s;
-    a.rectEx = s.ex;
-    a.rectEy = s.ey;
-    a.arcR = s.R;
-    a.arcW = s.w;
-    a.arcS = s.S;
-    a.rotationText = s.rotation;
-}
-}  // namespace
-
-void MeasureMenu::bindWindowParts() {
-    if (!linkBound_) {
-        if (LinkPanel* link = LinkPanel::of(window_)) {
-            linkBound_ = true;
-            bindMachine(link->coords(), &link->link());
-            session_->machine.hooks.lights = [link] {
-                const LightState& l = link->link().lights;
-                return measure::LightLevels{l.top, l.sections, l.inner, l.bottom};
-            };
-        }
-    }
-    if (videoBound_) return;
-    VideoPanel* video = VideoPanel::of(window_);
-    if (!video) return;
-    videoBound_ = true;
-    auto& h = session_->machine.hooks;
-    h.aid = [video] { return toAidState(video->aid()); };
-    h.setAid = [video](const measure::AidState& s) {
-        fromAidState(s, video->aid());
-        video->showAidSettings();
-    };
-    h.refreshView = [video] { video->refreshView(); };
-    session_->detector.grab = [this, video] {
-        return video->grabFrame(0, 0, kFrameHeight, kFrameWidth);
-    };
-    vision_->gray = &video->grabber().gray;
-    if (VideoView* view = video->view()) {
-        // the found element is drawn over the overlay while the measurement is open
-        auto overlay = view->drawOverlay;
-        // (drawn first: the overlay may let events run and end the painter's turn)
-        view->drawOverlay = [this, overlay](Canvas& canvas) {
-            const auto& marks = session_->detector.marks;
-            if (!marks.empty()) measure::drawFoundMarks(canvas, marks, camera_.kx, camera_.ky);
-            if (overlay) overlay(canvas);
-        };
-    }
-    if (!video->grabber().afterGrab) {
-        video->grabber().afterGrab = [this](const GrayImage& image) {
-            measure::levelsAfterGrab(*session_, *vision_, image);
-        };
+    const auto onVideo = [this] { return window_.pages()->currentWidget() == window_.videoTab(); };
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape), int(Qt::Key_Space),
+                    int(Qt::Key_Period), int(Qt::Key_Slash), int(Qt::Key_Plus), int(Qt::Key_Minus)}) {
+        window_.keys().add({key, KeyRouter::AnyShift, onVideo,
+                            [this](const QKeyEvent& k) { return handleKey(k.key(), k.modifiers()); }});
     }
 }
+
+MeasureMenu::~MeasureMenu() = default;
 
 void MeasureMenu::buildMenu() {
     QMenu* measure = window_.ensureMenu(QStringLiteral("miMeasure"), QString::fromUtf8("量測(&M)"),
@@ -187,32 +67,19 @@ void MeasureMenu::buildMenu() {
 }
 
 void MeasureMenu::startItem(const QString& item) {
-    bindWindowParts();
-    refreshCamera();
-    session_->detector.marks.clear();
+    session().detector.marks.clear();
     procedure().start(item.toStdString());
 }
 
 void MeasureMenu::showPanelState() {
-    if (!procedure().isOpen() && !session_->detector.marks.empty()) {
-        session_->detector.marks.clear();
-        session_->machine.refreshView();
+    if (!procedure().isOpen() && !session().detector.marks.empty()) {
+        session().detector.marks.clear();
+        session().machine.refreshView();
     }
     panel_->showState(procedure().panel());
 }
 
-void MeasureMenu::recordStored(int position) {
-    if (position == window_.list().count() - 1) {
-        window_.showRecord(position);
-    } else {
-        // inserted: every row below moved down
-        window_.refreshGrid();
-        window_.showRecord(position);
-    }
-}
-
 bool MeasureMenu::handleKey(int key, Qt::KeyboardModifiers modifiers) {
-    if (window_.pages()->currentWidget() != window_.videoTab()) return false;
     auto& p = procedure();
     switch (key) {
     case Qt::Key_Return:
@@ -222,8 +89,6 @@ bool MeasureMenu::handleKey(int key, Qt::KeyboardModifiers modifiers) {
             return true;
         }
         // a relation kind or the centre of gravity is the edit commands' to repeat
-        bindWindowParts();
-        refreshCamera();
         return p.restartCurrentKind();
     case Qt::Key_Escape:
         // also the stop request of long procedures: the key goes on to the others
@@ -235,37 +100,18 @@ bool MeasureMenu::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     case Qt::Key_Period:
     case Qt::Key_Slash: {
-        measure::AidState aid = session_->machine.aid();
-        measure::stepAidSize(aid, key == Qt::Key_Slash);
-        session_->machine.setAid(aid);
-        session_->machine.refreshView();
+        station_.aid.keySizeStep(key == Qt::Key_Slash);
+        window_.videoPanel().showAidSettings();
+        station_.view().refreshView();
         return true;
     }
     case Qt::Key_Plus:
     case Qt::Key_Minus:
         if (!(modifiers & Qt::KeypadModifier)) return false;
-        measure::stepGrayThreshold(gray_, key == Qt::Key_Plus);
+        measure::stepGrayThreshold(station_.gray, key == Qt::Key_Plus);
         return true;
     default: return false;
     }
-}
-
-bool MeasureMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != &window_ || !window_.isActiveWindow()) return false;
-    if (focusTakesText()) return false;
-    // no key acts while the controller is busy or the CCD calibration panel is shown
-    if (LinkPanel* link = LinkPanel::of(window_); link && link->link().state.anyControllerBusy()) return false;
-    if (auto* cal = window_.findChild<QWidget*>(QStringLiteral("PanelCCDCalibration2")); cal && cal->isVisible())
-        return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-    return handleKey(k->key(), k->modifiers());
-}
-
-void installMeasureMenu(MainWindow& window) {
-    if (!MeasureMenu::of(window)) new MeasureMenu(window);
 }
 
 }  // namespace z9::ui

@@ -5,11 +5,6 @@
 
 namespace z9::ui {
 
-namespace {
-// Windows colour values are 0x00BBGGRR.
-QColor fromWindowsColour(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-}  // namespace
-
 VideoMessagePanel::VideoMessagePanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("PanelVideoMessage"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -61,7 +56,7 @@ VideoMessagePanel::VideoMessagePanel(QWidget* parent) : QFrame(parent) {
 
 void VideoMessagePanel::showState(const measure::PanelState& s) {
     QPalette p = palette();
-    p.setColor(QPalette::Window, fromWindowsColour(s.colour));
+    p.setColor(QPalette::Window, QColor(s.colour.r, s.colour.g, s.colour.b));
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     kind_->setText(QString::fromStdString(s.kindName));

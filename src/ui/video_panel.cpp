@@ -7,10 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -24,70 +21,20 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "shell/atomic_file.h"
 #include "ui/form_mult_shap.h"
 #include "ui/main_window.h"
 #include "ui/picture_page.h"
-#include "ui/qpainter_canvas.h"
+#include "paint/qpainter_canvas.h"
 #include "ui/video_view.h"
 #include "video/bmp.h"
-#include "video/capture_start.h"
 #include "video/overlay.h"
-#include "video/picture_camera.h"
-#include "video/v4l2_camera.h"
 
 namespace z9::ui {
 
-namespace {
-
-constexpr const char* kObjectName = "VideoPanel";
-
-// The scene of --simulate: the one given, else the demo scene beside the program, else an empty
-// board.
-std::shared_ptr<sim::Scene> loadSimulationScene(const std::string& given, OperatorHost& host) {
-    std::vector<std::filesystem::path> candidates;
-    if (!given.empty()) candidates.push_back(given);
-    else {
-        const std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
-        candidates = {exe / "../share/scenes/demo.json", exe / "../../share/scenes/demo.json",
-                      exe / "../share/zeta900/scenes/demo.json"};
-    }
-    for (const auto& p : candidates) {
-        if (given.empty() && !std::filesystem::exists(p)) continue;
-        try {
-            return std::make_shared<sim::Scene>(sim::loadScene(p));
-        } catch (const sim::SceneError& e) {
-            host.showMessage(e.what());
-            break;
-        }
-    }
-    return std::make_shared<sim::Scene>(sim::parseScene(R"({"features": []})", "(empty scene)"));
-}
-
-// The capture driver's search text: $ZETA900_CAPTURE_DRIVER, else the optional line
-// "Capture_Driver: TEXT" of ZETA900.SYS, else "ASUS".
-std::string captureSearchText(const std::filesystem::path& sysFile) {
-    if (const char* env = std::getenv("ZETA900_CAPTURE_DRIVER"); env && *env) return env;
-    std::string text;
-    if (readFileLimited(sysFile, text, 1 << 20)) {
-        const std::string key = "Capture_Driver:";
-        const auto at = text.find(key);
-        if (at != std::string::npos) {
-            auto end = text.find_first_of("\r\n", at);
-            std::string v = text.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
-            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-            while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
-            if (!v.empty()) return v;
-        }
-    }
-    return kDefaultCameraSearchText;
-}
-
-bool loadWithQt(const std::filesystem::path& file, Image24& out, std::string* error) {
+bool loadPictureWithQt(const std::filesystem::path& file, Image24& out, std::string* error) {
     QImage img(QString::fromStdString(file.string()));
     if (img.isNull()) {
         if (error) *error = "not a picture Qt can read";
@@ -96,6 +43,8 @@ bool loadWithQt(const std::filesystem::path& file, Image24& out, std::string* er
     out = fromQImage(img);
     return true;
 }
+
+namespace {
 
 bool saveJpegWithQt(const std::filesystem::path& file, const Image24& picture, int quality, std::string* error) {
     // Encoded in memory, then written atomically like every file.
@@ -111,16 +60,15 @@ bool saveJpegWithQt(const std::filesystem::path& file, const Image24& picture, i
 
 }  // namespace
 
-VideoPanel::VideoPanel(MainWindow& window) : QObject(&window), window_(window) {
-    setObjectName(QString::fromLatin1(kObjectName));
-    picture_.crossX = kFrameWidth / 2.0;
-    picture_.crossY = kFrameHeight / 2.0;
-
+VideoPanel::VideoPanel(MainWindow& window, Station& station)
+    : QObject(&window), window_(window), station_(station) {
+    setObjectName(QStringLiteral("VideoPanel"));
     view_ = new VideoView(window_.videoArea());
     view_->move(0, 0);
     view_->drawOverlay = [this](Canvas& c) { drawVideo(c); };
-    picturePage_ = new PicturePage(window_.pictureTab(), grabber_.frame, picture_, aid_, window_.display(),
-                                   [this] { return &host(); });
+    view_->nextFrame = [this](Image24& f) { return station_.nextLiveFrame(f); };
+    picturePage_ = new PicturePage(window_.pictureTab(), station_.grabber.frame, station_.picture, station_.aid,
+                                   station_.display, [this] { return &host(); });
 
     refresher_.activePage = [this] {
         QWidget* page = window_.pages()->currentWidget();
@@ -130,7 +78,6 @@ VideoPanel::VideoPanel(MainWindow& window) : QObject(&window), window_(window) {
     };
     refresher_.drawVideoOverlay = [this] { view_->redraw(); };
     refresher_.drawPictureOverlay = [this] { picturePage_->redraw(); };
-    grabber_.refreshView = [this] { refreshView(); };
 
     toolPanels_.add("procedure panels", [this] { window_.closeAllPanels(); });
     toolPanels_.enableShapeGroup = [this] {
@@ -151,33 +98,24 @@ VideoPanel::VideoPanel(MainWindow& window) : QObject(&window), window_(window) {
             picturePage_->relayout();
             picturePage_->showMemo();
         }
-        if (camera_) view_->setLive(video, camera_->frameRate());
+        if (Camera* camera = station_.camera()) view_->setLive(video, camera->frameRate());
     });
 }
 
 VideoPanel::~VideoPanel() = default;
 
-VideoPanel* VideoPanel::of(const MainWindow& window) {
-    return window.findChild<VideoPanel*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
-}
-
-OperatorHost& VideoPanel::host() { return window_.host(); }
-
-CcdCalibration VideoPanel::calibration() const {
-    CcdCalibration c;
-    c.calX = window_.ccdCalibration().calX;
-    c.calY = window_.ccdCalibration().calY;
-    c.derive();
-    return c;
-}
+OperatorHost& VideoPanel::host() { return station_.host(); }
 
 void VideoPanel::drawVideo(Canvas& c) {
-    const CcdCalibration cal = calibration();
-    if (frames_.useMultiShap) {
-        drawMultiFrames(c, aid_, frames_, cal, window_.display().unitFactor);
+    const CcdCalibration& cal = station_.calibration.current();
+    // the element the open measurement found, under the overlay
+    const auto& marks = station_.session.detector.marks;
+    if (!marks.empty()) measure::drawFoundMarks(c, marks, cal.kx, cal.ky);
+    if (station_.multiFrames.useMultiShap) {
+        drawMultiFrames(c, station_.aid, station_.multiFrames, cal, station_.display.unitFactor);
         return;
     }
-    pendingReadout_ = drawOverlay(c, aid_, cal, window_.display(), nullptr);
+    pendingReadout_ = drawOverlay(c, station_.aid, cal, station_.display, nullptr);
     if (!readoutQueued_) {
         readoutQueued_ = true;
         QMetaObject::invokeMethod(this, [this] { applyReadout(); }, Qt::QueuedConnection);
@@ -195,101 +133,37 @@ void VideoPanel::applyReadout() {
         barX_->setValue(std::clamp(r.progressBarX, barX_->minimum(), barX_->maximum()));
 }
 
-bool VideoPanel::grabFrame(int firstColumn, int firstRow, int height, int width) {
-    return grabber_.grabFrame(firstColumn, firstRow, height, width, calibration(), host());
-}
-
 void VideoPanel::refreshView() { refresher_.refreshView(host()); }
 
 void VideoPanel::buttonStartClick(bool switchPage) {
-    startPictureFromGrab(grabber_, picture_, calibration(), host());
+    startPictureFromGrab(station_.grabber, station_.picture, station_.calibration.current(), host());
     for (auto* a : zoomItems_) a->setChecked(a->data().toInt() == 4);
     if (switchPage) {
         window_.showPictureTab();
         picturePage_->relayout();
     }
-    view_->showFrame(grabber_.frame);
-}
-
-void VideoPanel::setStageSource(std::function<sim::StageState()> source) { stageSource_ = std::move(source); }
-
-bool VideoPanel::connectCamera() {
-    if (window_.options().simulate) {
-        scene_ = loadSimulationScene(window_.options().scene, host());
-        auto cam = std::make_unique<sim::SimCamera>(scene_, [this]() {
-            if (stageSource_) return stageSource_();
-            sim::StageState s;
-            s.xMm = scene_->machine.startMm[0];
-            s.yMm = scene_->machine.startMm[1];
-            s.zMm = scene_->machine.startMm[2];
-            return s;
-        });
-        simCamera_ = cam.get();
-        camera_ = std::move(cam);
-    } else if (const char* folder = std::getenv("ZETA900_PICTURE_CAMERA"); folder && *folder) {
-        // Replaying real frames: the pictures of a folder stand in for the capture driver.
-        std::vector<CameraDriver> drivers(1);
-        drivers[0].description = std::string("Picture files: ") + folder;
-        const std::string dir = folder;
-        drivers[0].open = [dir]() { return std::make_unique<PictureCamera>(dir, loadWithQt); };
-        camera_ = connectCaptureDriver(drivers, "Picture files", host());
-        if (!camera_) return false;
-    } else {
-        camera_ = connectCaptureDriver(listV4l2Drivers(), captureSearchText(window_.home().root() / "ZETA900.SYS"), host());
-        if (!camera_) return false;
-    }
-    grabber_.camera = camera_.get();
-    view_->nextFrame = [this](Image24& f) {
-        if (simCamera_) {
-            f = simCamera_->renderNext();
-            return true;
-        }
-        static thread_local std::vector<std::uint8_t> buf;
-        if (!camera_->grab(buf)) return false;
-        if (f.width != kFrameWidth || f.height != kFrameHeight) f = Image24(kFrameWidth, kFrameHeight);
-        copyDriverFrame(buf, f);
-        return true;
-    };
-    return true;
+    view_->showFrame(station_.grabber.frame);
 }
 
 void VideoPanel::addSteps() {
-    Lifecycle& l = window_.lifecycle();
-    l.formCreate.add(create_step::Bitmaps, "frame bitmap and StartBMP.BMP", [this] {
-        grabber_.frame = Image24(kFrameWidth, kFrameHeight);
-        const auto start = window_.home().root() / "StartBMP.BMP";
-        Image24 img;
-        if (std::filesystem::exists(start) && readBmp(start, img) && img.width == kFrameWidth && img.height == kFrameHeight)
-            grabber_.frame = std::move(img);
-        picture_.zoom = 4;
-        picture_.crossX = grabber_.frame.width / 2.0;
-        picture_.crossY = grabber_.frame.height / 2.0;
-        view_->showFrame(grabber_.frame);
-        return StepResult::Continue;
-    });
-    l.formCreate.add(create_step::CaptureDriver, "capture driver", [this] {
-        if (!connectCamera()) {
-            host().setTerminating();
-            return StepResult::EndSequence;
-        }
+    Lifecycle& l = station_.lifecycle;
+    l.formCreate.add(create_step::Bitmaps, "show the frame bitmap", [this] {
+        view_->showFrame(station_.grabber.frame);
         return StepResult::Continue;
     });
     l.formShow.add(show_step::StartLiveVideo, "start live video", [this] {
-        if (!camera_) return StepResult::Continue;
+        Camera* camera = station_.camera();
+        if (!camera) return StepResult::Continue;
         buttonStartClick(false);
-        startupGrabDone_ = true;
-        if (window_.pages()->currentWidget() == window_.videoTab()) view_->setLive(true, camera_->frameRate());
+        if (window_.pages()->currentWidget() == window_.videoTab()) view_->setLive(true, camera->frameRate());
         return StepResult::Continue;
     });
     l.formClose.add(close_step::StopVideo, "live video off", [this] {
         view_->setLive(false);
         return StepResult::Continue;
     });
-    l.formDestroy.add(destroy_step::CloseCapture, "close capture", [this] {
+    l.formDestroy.add(destroy_step::LightsOff, "live video off", [this] {
         view_->setLive(false);
-        grabber_.camera = nullptr;
-        simCamera_ = nullptr;
-        camera_.reset();
         return StepResult::Continue;
     });
 }
@@ -403,45 +277,45 @@ void VideoPanel::buildControls() {
     buttonStart_->setGeometry(712, 452, 120, 28);
 
     connect(shapeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
-        aid_.shape = static_cast<AidShape>(id);
-        for (auto* b : rectButtons_) b->setEnabled(aid_.shape == AidShape::Rectangle);
+        station_.aid.shape = static_cast<AidShape>(id);
+        for (auto* b : rectButtons_) b->setEnabled(station_.aid.shape == AidShape::Rectangle);
         refreshView();
     });
     connect(lineGroup_, &QButtonGroup::idClicked, this, [this](int id) {
-        aid_.lineType = static_cast<LineType>(id);
+        station_.aid.lineType = static_cast<LineType>(id);
         refreshView();
     });
     connect(lineWidth_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        aid_.penWidth = i + 1;
+        station_.aid.penWidth = i + 1;
         refreshView();
     });
     connect(rotation_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        aid_.editRotation(t.toStdString());
-        if (QString::fromStdString(aid_.rotationText) != t) rotation_->setText(QString::fromStdString(aid_.rotationText));
+        station_.aid.editRotation(t.toStdString());
+        if (QString::fromStdString(station_.aid.rotationText) != t) rotation_->setText(QString::fromStdString(station_.aid.rotationText));
         refreshView();
     });
     auto stepRot = [this](bool up) {
-        aid_.stepRotation(up);
-        rotation_->setText(QString::fromStdString(aid_.rotationText));
+        station_.aid.stepRotation(up);
+        rotation_->setText(QString::fromStdString(station_.aid.rotationText));
         refreshView();
     };
     connect(rotUp, &QToolButton::clicked, this, [stepRot] { stepRot(true); });
     connect(rotDown, &QToolButton::clicked, this, [stepRot] { stepRot(false); });
     auto stepSize = [this](bool up) {
-        aid_.stepShapeSize(up);
+        station_.aid.stepShapeSize(up);
         refreshView();
         QApplication::processEvents();
         colourNow_->setFocus();
     };
     connect(sizeUp, &QToolButton::clicked, this, [stepSize] { stepSize(true); });
     connect(sizeDown, &QToolButton::clicked, this, [stepSize] { stepSize(false); });
-    connect(rectButtons_[0], &QPushButton::clicked, this, [this] { if (aid_.stepRectEx(true)) refreshView(); });
-    connect(rectButtons_[1], &QPushButton::clicked, this, [this] { if (aid_.stepRectEx(false)) refreshView(); });
-    connect(rectButtons_[2], &QPushButton::clicked, this, [this] { if (aid_.stepRectEy(true)) refreshView(); });
-    connect(rectButtons_[3], &QPushButton::clicked, this, [this] { if (aid_.stepRectEy(false)) refreshView(); });
-    connect(rectButtons_[4], &QPushButton::clicked, this, [this] { if (aid_.swapRectSides()) refreshView(); });
+    connect(rectButtons_[0], &QPushButton::clicked, this, [this] { if (station_.aid.stepRectEx(true)) refreshView(); });
+    connect(rectButtons_[1], &QPushButton::clicked, this, [this] { if (station_.aid.stepRectEx(false)) refreshView(); });
+    connect(rectButtons_[2], &QPushButton::clicked, this, [this] { if (station_.aid.stepRectEy(true)) refreshView(); });
+    connect(rectButtons_[3], &QPushButton::clicked, this, [this] { if (station_.aid.stepRectEy(false)) refreshView(); });
+    connect(rectButtons_[4], &QPushButton::clicked, this, [this] { if (station_.aid.swapRectSides()) refreshView(); });
     connect(multi, &QCheckBox::toggled, this, [this](bool on) {
-        frames_.useMultiShap = on;
+        station_.multiFrames.useMultiShap = on;
         refreshView();
     });
     connect(buttonStart_, &QPushButton::clicked, this, [this] { buttonStartClick(true); });
@@ -449,12 +323,12 @@ void VideoPanel::buildControls() {
 }
 
 void VideoPanel::showAidSettings() {
-    if (auto* b = shapeGroup_->button(static_cast<int>(aid_.shape))) b->setChecked(true);
-    if (auto* b = lineGroup_->button(static_cast<int>(aid_.lineType))) b->setChecked(true);
-    lineWidth_->setCurrentIndex(std::clamp(aid_.penWidth - 1, 0, 4));
-    rotation_->setText(QString::fromStdString(aid_.rotationText));
-    for (auto* b : rectButtons_) b->setEnabled(aid_.shape == AidShape::Rectangle);
-    const Color c = aid_.penColour;
+    if (auto* b = shapeGroup_->button(static_cast<int>(station_.aid.shape))) b->setChecked(true);
+    if (auto* b = lineGroup_->button(static_cast<int>(station_.aid.lineType))) b->setChecked(true);
+    lineWidth_->setCurrentIndex(std::clamp(station_.aid.penWidth - 1, 0, 4));
+    rotation_->setText(QString::fromStdString(station_.aid.rotationText));
+    for (auto* b : rectButtons_) b->setEnabled(station_.aid.shape == AidShape::Rectangle);
+    const Color c = station_.aid.penColour;
     colourNow_->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
 }
 
@@ -468,15 +342,15 @@ bool VideoPanel::eventFilter(QObject* watched, QEvent* event) {
         // The bars stand for the original's 280- and 370-pixel tall bars.
         const int full = watched == bar_ ? 280 : 370;
         const int y = static_cast<int>(me->position().y() * full / std::max(1, w->height()));
-        if (watched == bar_) aid_.dragProgressBar(std::max(y, 1));
-        else aid_.dragProgressBarX(std::max(y, 1));
+        if (watched == bar_) station_.aid.dragProgressBar(std::max(y, 1));
+        else station_.aid.dragProgressBarX(std::max(y, 1));
         refreshView();
         return true;
     }
     if (type == QEvent::MouseButtonPress) {
         const std::string name = watched->objectName().toStdString();
         if (name.rfind("Panel", 0) == 0) {
-            aid_.penColour = paletteColour(name);
+            station_.aid.penColour = paletteColour(name);
             showAidSettings();
             refreshView();
             return true;
@@ -514,7 +388,7 @@ void VideoPanel::buildMenu() {
 }
 
 void VideoPanel::zoomItemClick(int code) {
-    if (!picture_.setZoom(code, grabber_.frame.width, grabber_.frame.height)) return;
+    if (!station_.picture.setZoom(code, station_.grabber.frame.width, station_.grabber.frame.height)) return;
     for (auto* a : zoomItems_) a->setChecked(a->data().toInt() == code);
     picturePage_->relayout();
     refreshView();
@@ -528,7 +402,7 @@ void VideoPanel::miOpenPictClick() {
     const auto file = host().pickOpenFile(r);
     if (!file) return;
     window_.showPictureTab();
-    if (openPicture(*file, grabber_.frame, picture_, window_.display(), host(), loadWithQt)) {
+    if (openPicture(*file, station_.grabber.frame, station_.picture, station_.display, host(), loadPictureWithQt)) {
         for (auto* a : zoomItems_) a->setChecked(a->data().toInt() == 4);
         picturePage_->relayout();
         picturePage_->showMemo();
@@ -546,21 +420,17 @@ void VideoPanel::miSavePictClick() {
     const auto file = host().pickSaveFile(r);
     if (!file) return;
     const Image24 shown = picturePage_->shownPicture();
-    savePicture(*file, shown, !bmp, picture_, window_.display(), host(), saveJpegWithQt);
+    savePicture(*file, shown, !bmp, station_.picture, station_.display, host(), saveJpegWithQt);
 }
 
 void VideoPanel::miSetMultiShapeClick() {
-    FormMultShap dialog(frames_, QString::fromStdString(window_.display().unitName()), &window_);
+    FormMultShap dialog(station_.multiFrames, QString::fromStdString(window_.display().unitName()), &window_);
     dialog.exec();
     refreshView();
 }
 
 void VideoPanel::miAdjustColorClick() {
-    if (!camera_ || !camera_->showSourceDialog()) host().showMessage("Can't adjust the video color.");
-}
-
-void installVideoPanel(MainWindow& window) {
-    if (!VideoPanel::of(window)) new VideoPanel(window);
+    if (!station_.camera() || !station_.camera()->showSourceDialog()) host().showMessage("Can't adjust the video color.");
 }
 
 }  // namespace z9::ui

@@ -29,6 +29,7 @@
 #include "ui/form_modify.h"
 #include "ui/link_panel.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_grid.h"
 
 namespace z9::ui {
@@ -74,18 +75,15 @@ void screenshot(QWidget* w, const char* name) {
 struct EditWindow {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
+    StationWindow window;
     EditCommands* edit = nullptr;
 
     EditWindow() {
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        window = std::make_unique<MainWindow>(o);
+        window.open(StationSetup{dir.path().toStdString(), false, false}, host);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        edit = EditCommands::of(*window);
+        edit = &window->editCommands();
         // what start-up said (no capture device, …) is not this test's business
         host.messages.clear();
         host.questions.clear();
@@ -276,7 +274,6 @@ TEST(EditCommands, RelationDialogShowsTheRecordNumberPrompts) {
 TEST(EditCommands, OriginOffsetMovesTheWorkOriginAndLeavesTheRecords) {
     EditWindow f;
     f.threeCircles();
-    LinkPanel* link = LinkPanel::of(*f.window);
     ASSERT_NE(link, nullptr);
     const std::string before = bytes(f.list());
     f.run("miOffsetOrigin", [&](QDialog* d) {
@@ -286,8 +283,8 @@ TEST(EditCommands, OriginOffsetMovesTheWorkOriginAndLeavesTheRecords) {
         press(d, "ButtonOK");
     });
     EXPECT_EQ(bytes(f.list()), before);
-    EXPECT_DOUBLE_EQ(link->coords().workOriginX, 1500.0);
-    EXPECT_DOUBLE_EQ(link->coords().workOriginY, -2000.0);
+    EXPECT_DOUBLE_EQ(f.window->station().coords.workOriginX, 1500.0);
+    EXPECT_DOUBLE_EQ(f.window->station().coords.workOriginY, -2000.0);
 }
 
 TEST(EditCommands, BadInputGivesTheMessageKeepsTheDialogAndChangesNothing) {
@@ -462,10 +459,9 @@ TEST(EditCommands, ModifySwitchesTheViewModeAndTheStopSwitch) {
 TEST(EditCommands, CopyConnectLoadsTheStageAndCopiesTheBlock) {
     EditWindow f;
     f.threeCircles();
-    LinkPanel* link = LinkPanel::of(*f.window);
     ASSERT_NE(link, nullptr);
-    link->coords().workX = 50000.0;
-    link->coords().workY = 20000.0;
+    f.window->station().coords.workX = 50000.0;
+    f.window->station().coords.workY = 20000.0;
     f.run("miCopyConnect", [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("拷貝連板"));
         EXPECT_EQ(edit(d, "MaskEditNo1")->text(), "1");

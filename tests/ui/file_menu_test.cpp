@@ -19,6 +19,7 @@
 #include "ui/form_pass.h"
 #include "ui/form_save_format.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_grid.h"
 #include "ui/system_setup_panel.h"
 
@@ -30,7 +31,7 @@ const std::string kFixtures = Z9_TEST_DATA "/data/";
 struct Fixture {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
+    StationWindow window;
     explicit Fixture(bool withConfig = true) {
         if (withConfig) {
             std::ofstream(dir.filePath("ZETA900.SYS").toStdString()) << "Rel5.1\nMachine_Type: 4\n#END\n";
@@ -39,11 +40,7 @@ struct Fixture {
         }
     }
     MainWindow& open() {
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        o.simulate = true;  // the simulated camera: without it the missing capture driver ends the program
-        window = std::make_unique<MainWindow>(o);
+        window.open(StationSetup{dir.path().toStdString(), true, false}, host);
         return *window;
     }
     QString cell(int row, int col) {

@@ -12,6 +12,7 @@
 
 #include "shell/scripted_host.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_grid.h"
 #include "ui/scroll_panel.h"
 
@@ -21,10 +22,8 @@ namespace {
 TEST(GridControls, UpDownButtonsAndTheScrollMarkerFollowTheSelection) {
     QTemporaryDir dir;
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    MainWindow w(o);
+    StationWindow wStation(StationSetup{dir.path().toStdString(), false, false}, host);
+    MainWindow& w = *wStation;
     host.openFiles.push_back(Z9_TEST_DATA "/data/rev86.ORG");
     w.action("miOpen")->trigger();
     w.show();
@@ -60,10 +59,8 @@ TEST(GridControls, UpDownButtonsAndTheScrollMarkerFollowTheSelection) {
 TEST(GridControls, ViewModeOneShowsTolerancesAndRedCells) {
     QTemporaryDir dir;
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    MainWindow w(o);
+    StationWindow wStation(StationSetup{dir.path().toStdString(), false, false}, host);
+    MainWindow& w = *wStation;
     MeasureRecord& r = w.list().nextSlot();
     r.kind = 101;
     r.id = w.list().nextId;

@@ -14,6 +14,7 @@
 #include "shell/atomic_file.h"
 #include "shell/scripted_host.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_grid.h"
 
 namespace z9::ui {
@@ -56,10 +57,8 @@ TEST(LargeList, HundredThousandRecordsOpenAndShow) {
     }
     std::ofstream(dir.filePath("CCDCalibration.dat").toStdString()) << "CCDCalibrationX: 445.12\nCCDCalibrationY: 445.12\n#END\n";
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    MainWindow w(o);
+    StationWindow wStation(StationSetup{dir.path().toStdString(), false, false}, host);
+    MainWindow& w = *wStation;
     w.show();
     QApplication::processEvents();
     const long before = residentKb();

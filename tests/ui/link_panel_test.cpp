@@ -17,6 +17,7 @@
 #include "sim/simulated_machine.h"
 #include "ui/link_panel.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 
 namespace z9::ui {
 namespace {
@@ -24,22 +25,12 @@ namespace {
 struct TwinWindow {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
+    StationWindow window;
     // `config`: written as ZETA900.SYS before the window starts.
     explicit TwinWindow(const SystemConfig* config = nullptr, bool simulate = true) {
         if (config) writeSystemConfig(std::filesystem::path(dir.path().toStdString()) / "ZETA900.SYS", *config, nullptr);
-        setMachineLinkEnabled(true);
         host.answers = {false};  // no homing at the first paint: the stage stays on the coupon
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        o.simulate = simulate;
-        o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
-        window = std::make_unique<MainWindow>(o);
-    }
-    ~TwinWindow() {
-        window.reset();
-        setMachineLinkEnabled(false);
+        window.open(StationSetup{dir.path().toStdString(), simulate, true, std::string(Z9_SHARE_DIR) + "/scenes/demo.json"}, host);
     }
     QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
     bool waitFor(const std::function<bool()>& done, int ms = 4000) {
@@ -53,10 +44,9 @@ struct TwinWindow {
 TEST(LinkPanel, StartsOnTheTwinAndMovesWithTheStoredPositions) {
     TwinWindow t;
     MainWindow& w = *t.window;
-    LinkPanel* p = LinkPanel::of(w);
-    ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->machine(), nullptr);
-    ASSERT_TRUE(p->link().state.connected) << w.panel(6).toStdString();
+    LinkPanel* p = &w.linkPanel();
+    ASSERT_NE(w.station().machine(), nullptr);
+    ASSERT_TRUE(w.station().link.state.connected) << w.panel(6).toStdString();
     EXPECT_EQ(w.panel(6), "Connected O.K.");
     EXPECT_NE(std::find(t.host.messages.begin(), t.host.messages.end(), "Connected OK"), t.host.messages.end());
     EXPECT_TRUE(p->clockTimer()->isActive());
@@ -85,13 +75,13 @@ TEST(LinkPanel, StartsOnTheTwinAndMovesWithTheStoredPositions) {
     EXPECT_EQ(t.host.messages.back(), "Please Setting it first.");
 
     // Move away, then back with btGo2: the labels follow.
-    EXPECT_EQ(p->link().moveToXY(112000, 86500), kMoveDone);
+    EXPECT_EQ(w.station().link.moveToXY(112000, 86500), kMoveDone);
     EXPECT_EQ(t.label("LabelX"), "X = 112.000");
     EXPECT_EQ(t.label("LabelY"), "Y = 86.500");
     QTest::mouseClick(go2, Qt::LeftButton);
     EXPECT_EQ(t.label("LabelX"), "X = 100.000");
     EXPECT_EQ(t.label("LabelY"), "Y = 80.000");
-    const auto stage = p->machine()->model().truePositionMm();
+    const auto stage = w.station().machine()->model().truePositionMm();
     EXPECT_NEAR(stage[0], 100.0, 0.001);
     EXPECT_NEAR(stage[1], 80.0, 0.001);
 
@@ -111,9 +101,9 @@ TEST(LinkPanel, LightControlsDriveTheTwinsLights) {
     cfg.bottomLight = 90;
     TwinWindow t(&cfg);
     MainWindow& w = *t.window;
-    LinkPanel* p = LinkPanel::of(w);
-    ASSERT_TRUE(p->link().state.connected);
-    auto snap = [&] { return p->machine()->model().snapshot(); };
+    LinkPanel* p = &w.linkPanel();
+    ASSERT_TRUE(w.station().link.state.connected);
+    auto snap = [&] { return w.station().machine()->model().snapshot(); };
     // Every fitted light starts switched off.
     EXPECT_EQ(snap().topLight, 0);
     EXPECT_EQ(snap().sections, 0);
@@ -145,21 +135,17 @@ TEST(LinkPanel, NoControllerEndsTheStartWithText6000) {
     EXPECT_NE(std::find(m.begin(), m.end(), "INVALID HANDLE COM2 VALUE!"), m.end());
     EXPECT_NE(std::find(m.begin(), m.end(), text(6000)), m.end());
     EXPECT_EQ(t.window->panel(6), "INVALID HANDLE VALUE");
-    EXPECT_FALSE(LinkPanel::of(*t.window)->clockTimer()->isActive());
+    EXPECT_FALSE(t.window->linkPanel().clockTimer()->isActive());
 }
 
 TEST(LinkPanel, WindowsWithoutTheLinkRunNoLinkSteps) {
     QTemporaryDir dir;
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    o.simulate = true;
-    MainWindow w(o);
-    LinkPanel* p = LinkPanel::of(w);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->machine(), nullptr);
-    EXPECT_FALSE(p->link().state.connected);
+    StationWindow wStation(StationSetup{dir.path().toStdString(), true, false}, host);
+    MainWindow& w = *wStation;
+    LinkPanel* p = &w.linkPanel();
+    EXPECT_EQ(w.station().machine(), nullptr);
+    EXPECT_FALSE(w.station().link.state.connected);
     EXPECT_FALSE(p->clockTimer()->isActive());
     EXPECT_NE(w.findChild<QLabel*>("LabelX"), nullptr);
     EXPECT_NE(w.findChild<QPushButton*>("btGo8"), nullptr);

@@ -13,6 +13,7 @@
 
 #include "shell/scripted_host.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_grid.h"
 #include "ui/system_setup_panel.h"
 
@@ -26,12 +27,9 @@ bool said(const ScriptedHost& h, const std::string& m) {
 struct WindowFixture {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
+    StationWindow window;
     WindowFixture() {
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        window = std::make_unique<MainWindow>(o);
+        window.open(StationSetup{dir.path().toStdString(), false, false}, host);
     }
 };
 
@@ -97,11 +95,8 @@ TEST(MainWindow, CloseWritesConfigurationAndCalibration) {
     EXPECT_TRUE(QFile::exists(f.dir.filePath("CCDCalibration.dat")));
 
     ScriptedHost host2;
-    WindowOptions o;
-    o.home = f.dir.path().toStdString();
-    o.host = &host2;
-    o.simulate = true;  // the simulated camera: without it the missing capture driver ends the program
-    MainWindow again(o);
+    StationWindow againStation(StationSetup{f.dir.path().toStdString(), true, false}, host2);
+    MainWindow& again = *againStation;
     // The configuration is there now; the calibration is still the uncalibrated 1.0.
     EXPECT_FALSE(said(host2, "Can't open System Config data file."));
     EXPECT_TRUE(said(host2, "Can't open CCD calibration file or it's wrong. Please do it again."));

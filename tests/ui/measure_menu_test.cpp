@@ -12,6 +12,7 @@
 
 #include "shell/scripted_host.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_grid.h"
 #include "ui/measure_menu.h"
 #include "ui/video_message_panel.h"
@@ -22,16 +23,13 @@ namespace {
 struct MeasureWindow {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
+    StationWindow window;
     MeasureMenu* menu = nullptr;
     MeasureWindow() {
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        window = std::make_unique<MainWindow>(o);
+        window.open(StationSetup{dir.path().toStdString(), false, false}, host);
         window->show();
         QApplication::processEvents();
-        menu = MeasureMenu::of(*window);
+        menu = &window->measureMenu();
     }
     void moveTo(double x, double y, double z = 0) {
         auto& c = menu->session().machine.coords();
@@ -103,13 +101,13 @@ TEST(MeasureMenu, KeysDriveTheProcedureOnTheVideoTabOnly) {
     EXPECT_FALSE(f.menu->handleKey(Qt::Key_Escape, Qt::NoModifier));  // passed on as the stop request
     EXPECT_FALSE(f.menu->procedure().isOpen());
 
-    const int r = f.menu->session().machine.aid().r;
+    const int r = f.menu->session().machine.aid().circleR;
     f.menu->handleKey(Qt::Key_Slash, Qt::NoModifier);
-    EXPECT_EQ(f.menu->session().machine.aid().r, r + 1);
-    f.menu->gray() = {100, 100, false};
+    EXPECT_EQ(f.menu->session().machine.aid().circleR, r + 1);
+    f.window->station().gray = {100, 100, false};
     f.menu->handleKey(Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_EQ(f.menu->gray().black, 101);
-    EXPECT_EQ(f.menu->gray().white, 102);
+    EXPECT_EQ(f.window->station().gray.black, 101);
+    EXPECT_EQ(f.window->station().gray.white, 102);
 
     f.window->pages()->setCurrentWidget(f.window->dataTab());
     f.window->action("miHTwoPoint")->trigger();  // another page: nothing starts

@@ -16,57 +16,32 @@
 #include "sim/scene.h"
 #include "ui/link_panel.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/measure_menu.h"
 #include "video/frame_grab.h"
 
 namespace z9::ui {
 namespace {
 
-using measure::AidState;
-
+// The camera alone on the twin (no machine link): the stage stands where the coordinate model says,
+// so the test moves it by setting the coordinates, and every grab renders the coupon there.
 struct TwinWindow {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
-    MeasureMenu* menu = nullptr;
-    sim::Scene scene = sim::loadScene(std::string(Z9_SHARE_DIR) + "/scenes/demo.json");
-    GrayImage gray;
-    AidState aid;
-    std::shared_ptr<measure::VisionState> vision = std::make_shared<measure::VisionState>();
-    std::uint64_t seed = 1;
+    StationWindow window;
+    Station* station = nullptr;
 
     TwinWindow() {
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        window = std::make_unique<MainWindow>(o);
-        window->ccdCalibration().calX = scene.camera.pxPerMm[0];
-        window->ccdCalibration().calY = scene.camera.pxPerMm[1];
+        window.open(StationSetup{dir.path().toStdString(), true, false}, host);
+        station = window.station.get();
         window->show();
         QApplication::processEvents();
         host.messages.clear();
-        menu = MeasureMenu::of(*window);
-        auto& s = menu->session();
-        s.machine.hooks.setGray = [this](const measure::GrayState& g) { menu->gray() = g; };
-        s.machine.hooks.aid = [this] { return aid; };
-        s.machine.hooks.setAid = [this](const AidState& a) { aid = a; };
-        vision->gray = &gray;
-        measure::bindVisionFinders(s, vision);
-        s.detector.grab = [this] {
-            auto& c = menu->session().machine.coords();
-            sim::StageView view;
-            view.xMm = c.workX / 1000.0;
-            view.yMm = c.workY / 1000.0;
-            const Image24 frame = sim::renderFrame(scene, view, seed++);
-            grayOfRegion(frame, 0, 0, kFrameHeight, kFrameWidth, gray);
-            measure::levelsAfterGrab(menu->session(), *vision, gray);
-            return true;
-        };
     }
+    AidSettings& aid() { return station->aid; }
     void stageAt(double xMm, double yMm) {
-        auto& c = menu->session().machine.coords();
-        c.workX = xMm * 1000.0;
-        c.workY = yMm * 1000.0;
+        station->coords.workX = xMm * 1000.0;
+        station->coords.workY = yMm * 1000.0;
     }
     void start(const char* item) { window->action(item)->trigger(); }
     void ok() { QTest::mouseClick(window->findChild<QPushButton*>("btVedioMOK"), Qt::LeftButton); }
@@ -114,9 +89,9 @@ TEST(MeasureTwin, OperatorMeasuresTheCouponAndFindsTheRecordsInTheGrid) {
     EXPECT_NEAR(t.window->list().at(3).value1, 300.0, 15.0);
 
     // rectangle: pad 1.5 × 0.8 at (105, 85) with a window large enough
-    t.aid.shape = AidState::Rectangle;
-    t.aid.ex = 100;
-    t.aid.ey = 60;
+    t.aid().shape = AidShape::Rectangle;
+    t.aid().rectEx = 100;
+    t.aid().rectEy = 60;
     t.stageAt(105.0, 85.0);
     t.start("miARectangle");
     t.ok();
@@ -126,7 +101,7 @@ TEST(MeasureTwin, OperatorMeasuresTheCouponAndFindsTheRecordsInTheGrid) {
     EXPECT_NEAR(t.window->list().at(4).value2, 800.0, 15.0);
 
     // line to line: the two edges of the 0.50 trace at y = 93.7
-    t.aid = AidState{};
+    t.aid() = AidSettings{};
     t.start("miADistOfTwoLineAuto");
     const double points[4][2] = {{105.0, 93.5}, {106.0, 93.5}, {105.0, 93.9}, {106.0, 93.9}};
     for (const auto& p : points) {
@@ -162,40 +137,34 @@ namespace z9::ui {
 namespace {
 
 TEST(MeasureTwin, SimulatedWindowFindsTheHoleUnderTheCameraAndDrawsIt) {
-    // the whole machine: simulated controller over its ptys, simulated camera, position timer
-    setMachineLinkEnabled(true);
-    struct Off {
-        ~Off() { setMachineLinkEnabled(false); }
-    } off;
+    // the whole machine: simulated controller over its ptys, simulated camera, position timer; a new
+    // home folder is seeded with the simulated camera's calibration, so the first measurement is true
     QTemporaryDir dir;
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    o.simulate = true;
-    o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
-    MainWindow window(o);
-    window.ccdCalibration().calX = 100.0;  // the demo scene's camera
-    window.ccdCalibration().calY = 100.0;
+    StationWindow windowStation(StationSetup{dir.path().toStdString(), true, true, std::string(Z9_SHARE_DIR) + "/scenes/demo.json"}, host);
+    MainWindow& window = *windowStation;
+    EXPECT_EQ(window.station().calibration.current().calX, 100.0);  // the demo scene's camera
+    for (const std::string m : {kCcdCalibrationMissingMessage, "Can't open System Config data file."})
+        EXPECT_EQ(std::count(host.messages.begin(), host.messages.end(), m), 0) << m;
     window.show();
     QApplication::processEvents();
     // the stage stands at the scene's start position (100, 80): drill 1.00 under the camera
-    ASSERT_NE(LinkPanel::of(window), nullptr);
-    ASSERT_TRUE(LinkPanel::of(window)->link().readPosition());
-    EXPECT_NEAR(LinkPanel::of(window)->coords().workX, 100000.0, 1.0);
+    ASSERT_TRUE(window.station().link.readPosition());
+    EXPECT_NEAR(window.station().coords.workX, 100000.0, 1.0);
     window.action("miACircleCD")->trigger();
     QApplication::processEvents();
     auto* panel = window.findChild<QWidget*>("PanelVideoMessage");
     ASSERT_TRUE(panel->isVisible()) << (host.messages.empty() ? "" : host.messages.back());
     EXPECT_NE(window.findChild<QLabel*>("lbVideoM1")->text().indexOf("D = 1.00"), -1)
         << window.findChild<QLabel*>("lbVideoM1")->text().toStdString();
-    EXPECT_FALSE(MeasureMenu::of(window)->session().detector.marks.empty());
+    EXPECT_FALSE(window.station().session.detector.marks.empty());
     if (const char* out = std::getenv("Z9_SCREENSHOT_DIR")) window.grab().save(QString::fromUtf8(out) + "/sim_circle.png");
     QTest::mouseClick(window.findChild<QPushButton*>("btVedioMOK"), Qt::LeftButton);
     ASSERT_EQ(window.list().count(), 1);
     EXPECT_NEAR(window.list().at(0).value1, 1000.0, 2.0);
     EXPECT_NEAR(window.list().at(0).x[0], 100000.0, 2.0);
     EXPECT_NEAR(window.list().at(0).y[0], 80000.0, 2.0);
+    EXPECT_NE(window.gridModel().cellText(1, 4).find("D:1.000"), std::string::npos) << window.gridModel().cellText(1, 4);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/texts.h"
 #include "video/bmp.h"
 #include "ui/main_window.h"
+#include "ui/station_window.h"
 #include "ui/video_panel.h"
 #include "ui/video_view.h"
 
@@ -43,36 +44,23 @@ void runEventsFor(int ms) {
 struct SimWindow {
     QTemporaryDir dir;
     ScriptedHost host;
-    std::unique_ptr<MainWindow> window;
+    StationWindow window;
     SimWindow() {
-        WindowOptions o;
-        o.home = dir.path().toStdString();
-        o.host = &host;
-        o.simulate = true;
-        o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
-        window = std::make_unique<MainWindow>(o);
-        window->ccdCalibration().calX = 100.0;
-        window->ccdCalibration().calY = 100.0;
+        window.open(StationSetup{dir.path().toStdString(), true, false, std::string(Z9_SHARE_DIR) + "/scenes/demo.json"}, host);
+        // The camera alone on the twin looks at the coupon's start hole under the default lights;
+        // the new home folder holds the simulated camera's calibration.
         window->show();
         QApplication::processEvents();
-        // The camera looks at the coupon's start hole under the default lights, whatever the
-        // simulated machine does meanwhile.
-        VideoPanel::of(*window)->setStageSource([] {
-            sim::StageState s;
-            s.xMm = 100.0;
-            s.yMm = 80.0;
-            return s;
-        });
     }
+    Station& station() { return *window.station; }
 };
 
 }  // namespace
 
 TEST(VideoPanel, LiveVideoWithCrosshairAndCircleAid) {
     SimWindow f;
-    VideoPanel* v = VideoPanel::of(*f.window);
-    ASSERT_NE(v, nullptr);
-    ASSERT_NE(v->camera(), nullptr);
+    VideoPanel* v = &f.window->videoPanel();
+    ASSERT_NE(f.station().camera(), nullptr);
     EXPECT_FALSE(f.host.terminating());
     EXPECT_EQ(f.window->pages()->currentWidget(), f.window->videoTab());
     ASSERT_TRUE(v->view()->live());
@@ -83,7 +71,7 @@ TEST(VideoPanel, LiveVideoWithCrosshairAndCircleAid) {
     // The circle aid of r = 20 at 100 px/mm reads 0.200 / 0.400 mm.
     EXPECT_EQ(f.host.statusPanels[4], "r = 0.200");
     EXPECT_EQ(f.host.statusPanels[5], "D = 0.400");
-    v->aid().circleR = 60;
+    f.station().aid.circleR = 60;
     v->refreshView();
     const QImage shot = v->view()->grab().toImage();
     shot.save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_panel_live.png"));
@@ -102,7 +90,7 @@ TEST(VideoPanel, LiveVideoWithCrosshairAndCircleAid) {
 
 TEST(VideoPanel, ControlsGrabAndStillPicture) {
     SimWindow f;
-    VideoPanel* v = VideoPanel::of(*f.window);
+    VideoPanel* v = &f.window->videoPanel();
     // The shape group: choosing the rectangle enables its buttons.
     auto* rx = f.window->findChild<QPushButton*>("BitBtnRXUp");
     ASSERT_NE(rx, nullptr);
@@ -110,23 +98,23 @@ TEST(VideoPanel, ControlsGrabAndStillPicture) {
     auto radios = f.window->findChild<QWidget*>("RGShape")->findChildren<QRadioButton*>();
     ASSERT_EQ(radios.size(), 4);
     radios[2]->click();
-    EXPECT_EQ(v->aid().shape, AidShape::Rectangle);
+    EXPECT_EQ(f.station().aid.shape, AidShape::Rectangle);
     EXPECT_TRUE(rx->isEnabled());
     rx->click();
-    EXPECT_EQ(v->aid().rectEx, 41);
+    EXPECT_EQ(f.station().aid.rectEx, 41);
     QCoreApplication::processEvents();  // the readout follows the paint
     EXPECT_EQ(f.host.statusPanels[4], "L = 0.820");
     // GrabFrame: the gray image of the whole frame, the calibration copied.
-    ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));
-    EXPECT_EQ(v->grabber().gray.width, 704);
-    EXPECT_EQ(v->grabber().pictureCalX, 100.0);
-    EXPECT_LT(v->grabber().gray.at(352, 240), 40);  // the start hole
+    ASSERT_TRUE(f.station().grabFrame());
+    EXPECT_EQ(f.station().grabber.gray.width, 704);
+    EXPECT_EQ(f.station().grabber.pictureCalX, 100.0);
+    EXPECT_LT(f.station().grabber.gray.at(352, 240), 40);  // the start hole
     // 取圖量測: the picture page with the grabbed frame.
     auto* start = f.window->findChild<QPushButton*>("ButtonStart");
     ASSERT_NE(start, nullptr);
     start->click();
     EXPECT_EQ(f.window->pages()->currentWidget(), f.window->pictureTab());
-    EXPECT_EQ(v->picture().zoom, 4);
+    EXPECT_EQ(f.station().picture.zoom, 4);
     QApplication::processEvents();
     f.window->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_panel_picture.png"));
     EXPECT_FALSE(v->view()->live());  // the live picture stops off its page
@@ -134,7 +122,7 @@ TEST(VideoPanel, ControlsGrabAndStillPicture) {
 
 TEST(VideoPanel, LiveViewUsesLessThanHalfACore) {
     SimWindow f;
-    VideoPanel* v = VideoPanel::of(*f.window);
+    VideoPanel* v = &f.window->videoPanel();
     runEventsFor(300);
     const long long n0 = v->view()->framesShown();
     const double c0 = cpuSeconds();
@@ -160,32 +148,28 @@ TEST(VideoPanel, PictureFolderStandsInForTheCaptureDriver) {
     qputenv("ZETA900_PICTURE_CAMERA", frames.path().toLocal8Bit());
     QTemporaryDir dir;
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    MainWindow window(o);
+    StationWindow windowStation(StationSetup{dir.path().toStdString(), false, false}, host);
+    MainWindow& window = *windowStation;
     qunsetenv("ZETA900_PICTURE_CAMERA");
-    VideoPanel* v = VideoPanel::of(window);
-    ASSERT_NE(v->camera(), nullptr);
+    Station& station = window.station();
+    ASSERT_NE(station.camera(), nullptr);
     EXPECT_FALSE(host.terminating());
-    EXPECT_EQ(v->camera()->description().rfind("Picture files: ", 0), 0u);
+    EXPECT_EQ(station.camera()->description().rfind("Picture files: ", 0), 0u);
     // The first grab ran at the first show (frame 1); the next one is the PNG.
-    ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));
-    EXPECT_EQ(v->grabber().gray.at(5, 5), 10);
-    ASSERT_TRUE(v->grabFrame(0, 0, 480, 704));
-    EXPECT_EQ(v->grabber().gray.at(5, 5), 200);
+    ASSERT_TRUE(station.grabFrame());
+    EXPECT_EQ(station.grabber.gray.at(5, 5), 10);
+    ASSERT_TRUE(station.grabFrame());
+    EXPECT_EQ(station.grabber.gray.at(5, 5), 200);
 }
 
 TEST(VideoPanel, NoCaptureDriverEndsTheProgramWith6003) {
     qputenv("ZETA900_CAPTURE_DRIVER", "NO SUCH CAMERA 1234");
     QTemporaryDir dir;
     ScriptedHost host;
-    WindowOptions o;
-    o.home = dir.path().toStdString();
-    o.host = &host;
-    MainWindow window(o);
+    StationWindow windowStation(StationSetup{dir.path().toStdString(), false, false}, host);
+    MainWindow& window = *windowStation;
     qunsetenv("ZETA900_CAPTURE_DRIVER");
     EXPECT_TRUE(host.terminating());
     EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), text(6003)), host.messages.end());
-    EXPECT_EQ(VideoPanel::of(window)->camera(), nullptr);
+    EXPECT_EQ(window.station().camera(), nullptr);
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The digital twin of a --simulate run: the scene (the one given, else the demo scene found on the
+// search path, else an empty board), the simulated machine behind its pseudo-terminals and the
+// simulated camera that renders the scene at the machine's true stage position.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/scene.h"
+
+namespace z9 {
+
+// Loads the scene of a --simulate run. `given` empty: the first existing file of `search`, else an
+// empty board. Throws sim::SceneError naming the file and the key when the scene does not load.
+sim::Scene loadSimulationScene(const std::string& given, const std::vector<std::filesystem::path>& search);
+
+// The demo scene's places relative to a program file in `binDir` (build tree and installed tree).
+std::vector<std::filesystem::path> demoScenePaths(const std::filesystem::path& binDir);
+
+}  // namespace z9

@@ -47,7 +47,7 @@ TEST(ConfigCli, ShowPrintsWhatTheWriterWouldWrite) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, z9::formatSystemConfig(z9::SystemConfig{}));
 
-    // An old file (no Rel5.1): machine type shifted by two, unknown keys dropped, missing keys default.
+    // An old file (no Rel5.1): machine type shifted by two, unknown lines kept, missing keys default.
     std::ofstream(home.path / "ZETA900.SYS") << "Machine_Type: 2\nCOM_Baud: 19200\nSomething: 1\nCOM2_Device: /dev/ttyUSB1\n";
     r = cli("config show --home " + home.path.string());
     EXPECT_EQ(r.code, 0);
@@ -55,6 +55,7 @@ TEST(ConfigCli, ShowPrintsWhatTheWriterWouldWrite) {
     expected.machineType = 4;
     expected.comBaud = 19200;
     expected.comDevices[2] = "/dev/ttyUSB1";
+    expected.otherLines = {"Something: 1"};
     EXPECT_EQ(r.out, z9::formatSystemConfig(expected));
 
     // A scrambled code put into the file becomes the default code.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,8 +43,10 @@ TEST(MainWindow, StartsOnAnEmptyHomeFolder) {
     EXPECT_EQ(w.windowTitle(), "ZETA900 - New File");
     EXPECT_EQ(w.size(), QSize(1022, 720));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    // No configuration and no calibration yet: both messages, defaults in place.
-    EXPECT_TRUE(said(f.host, "Can't open System Config data file."));
+    // A new home folder is set up as an installer would: the default configuration is there; the
+    // camera of a real machine still has to be calibrated.
+    EXPECT_FALSE(said(f.host, "Can't open System Config data file."));
+    EXPECT_TRUE(QFile::exists(f.dir.filePath("ZETA900.SYS")));
     EXPECT_TRUE(said(f.host, "Can't open CCD calibration file or it's wrong. Please do it again."));
     EXPECT_EQ(w.config().comPort, 1);
     EXPECT_EQ(w.config().topLight, -3);
@@ -83,6 +87,16 @@ TEST(MainWindow, StartsOnAnEmptyHomeFolder) {
     EXPECT_EQ(w.findChild<QWidget*>("plScroll")->geometry(), QRect(691, 16, 18, 580));
     pages->setCurrentWidget(w.videoTab());
     EXPECT_EQ(grid->parentWidget(), w.videoTab());
+}
+
+TEST(MainWindow, AHomeFolderThatLostItsFilesGetsBothMessages) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("DATA/ORG"));  // an installation, without its files
+    ScriptedHost host;
+    StationWindow w(StationSetup{dir.path().toStdString(), true, false}, host);
+    EXPECT_TRUE(said(host, "Can't open System Config data file."));
+    EXPECT_TRUE(said(host, "Can't open CCD calibration file or it's wrong. Please do it again."));
+    EXPECT_FALSE(QFile::exists(dir.filePath("CCDCalibration.dat")));
 }
 
 TEST(MainWindow, CloseWritesConfigurationAndCalibration) {

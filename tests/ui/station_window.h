@@ -8,6 +8,7 @@
 
 #include "station/station.h"
 #include "ui/main_window.h"
+#include "ui/video_panel.h"
 
 namespace z9::ui {
 
@@ -23,6 +24,7 @@ inline StationOptions stationOptions(const StationSetup& s) {
     o.home = s.home;
     o.simulate = s.simulate;
     o.machineLink = s.machineLink;
+    o.pictureLoader = loadPictureWithQt;
     o.scene = s.scene.empty() && s.simulate ? std::string(Z9_SHARE_DIR) + "/scenes/demo.json" : s.scene;
     return o;
 }

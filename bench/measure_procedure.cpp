@@ -1,68 +1,66 @@
-// Automatic circle from the command to the stored record: grab (bitmap to gray image), detection,
-// conversion and store, on a pre-rendered frame of the demo coupon. Baseline: the grab alone.
+// Automatic circle from the command to the stored record.
+// - Session: the measuring session on a pre-rendered frame of the demo coupon (grab = bitmap to gray
+//   image), detection, conversion and store. Baseline: the grab alone.
+// - Station: the same through the Station as the window and the command line run it, the simulated
+//   camera rendering each frame. Baseline: the Station's grab alone. The machine link stays off, so no
+//   serial round trip is timed.
 #include <benchmark/benchmark.h>
 
-#include "measure/measure_session.h"
+#include <filesystem>
+
 #include "measure/measure_session_vision.h"
 #include "shell/scripted_host.h"
 #include "sim/render.h"
-#include "sim/scene.h"
-#include "video/frame_grab.h"
+#include "station/station.h"
 
 namespace {
 
 using namespace z9;
 using namespace z9::measure;
 
-struct Bench {
+struct SessionBench : MeasureSurroundings {
     ScriptedHost host;
     DisplayState display;
     MeasureList list;
     CoordinateModel coords;
     CcdCalibration cal;
+    AidSettings aid;
+    GrayState levels;
+    LightState lights;
     sim::Scene scene = sim::loadScene(std::string(Z9_SHARE_DIR) + "/scenes/demo.json");
     Image24 frame;
     GrayImage gray;
-    GrayState levels;
-    AidSettings aid;
     std::shared_ptr<VisionState> vision = std::make_shared<VisionState>();
     std::unique_ptr<MeasureSession> session;
 
-    Bench() {
-        cal.calX = scene.camera.pxPerMm[0];
-        cal.calY = scene.camera.pxPerMm[1];
-        cal.derive();
+    SessionBench() {
+        cal = CcdCalibration::from(scene.camera.pxPerMm[0], scene.camera.pxPerMm[1]);
         coords.workX = 100060.0;
         coords.workY = 79970.0;
         sim::StageView view;
         view.xMm = 100.06;
         view.yMm = 79.97;
         frame = sim::renderFrame(scene, view, 1);
-        session = std::make_unique<MeasureSession>(host, display, list, coords, cal);
-        auto& h = session->machine.hooks;
-        h.gray = [this] { return levels; };
-        h.setGray = [this](const GrayState& g) { levels = g; };
-        h.aid = [this] { return aid; };
-        h.setAid = [this](const AidSettings& a) { aid = a; };
+        session = std::make_unique<MeasureSession>(
+            MeasureBinding{host, display, list, coords, cal, aid, levels, lights, nullptr, *this});
         vision->gray = &gray;
         bindVisionFinders(*session, vision);
-        session->detector.grab = [this] { return grab(); };
     }
-    bool grab() {
+    bool grabFrame() override {
         grayOfRegion(frame, 0, 0, kFrameHeight, kFrameWidth, gray);
         levelsAfterGrab(*session, *vision, gray);
         return true;
     }
 };
 
-void BM_GrabOnly(benchmark::State& state) {
-    Bench b;
-    for (auto _ : state) benchmark::DoNotOptimize(b.grab());
+void BM_SessionGrabOnly(benchmark::State& state) {
+    SessionBench b;
+    for (auto _ : state) benchmark::DoNotOptimize(b.grabFrame());
 }
-BENCHMARK(BM_GrabOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionGrabOnly)->Unit(benchmark::kMillisecond);
 
-void BM_AutoCircleStartToStore(benchmark::State& state) {
-    Bench b;
+void BM_SessionAutoCircleStartToStore(benchmark::State& state) {
+    SessionBench b;
     for (auto _ : state) {
         b.session->procedure.start("miACircleCD");
         b.session->procedure.ok();
@@ -74,7 +72,52 @@ void BM_AutoCircleStartToStore(benchmark::State& state) {
     }
     state.counters["records"] = b.list.count();
 }
-BENCHMARK(BM_AutoCircleStartToStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionAutoCircleStartToStore)->Unit(benchmark::kMillisecond);
+
+struct Bench {
+    std::filesystem::path home = std::filesystem::temp_directory_path() / "z9-bench-measure";
+    ScriptedHost host;
+    std::unique_ptr<Station> station;
+
+    Bench() {
+        std::filesystem::remove_all(home);
+        StationOptions o;
+        o.home = home.string();
+        o.simulate = true;
+        o.machineLink = false;
+        o.scene = std::string(Z9_SHARE_DIR) + "/scenes/demo.json";
+        station = std::make_unique<Station>(o, host);
+        station->startUp();
+        station->coords.workX = 100060.0;
+        station->coords.workY = 79970.0;
+    }
+    ~Bench() {
+        station.reset();
+        std::filesystem::remove_all(home);
+    }
+};
+
+void BM_StationGrabOnly(benchmark::State& state) {
+    Bench b;
+    for (auto _ : state) benchmark::DoNotOptimize(b.station->grabFrame());
+}
+BENCHMARK(BM_StationGrabOnly)->Unit(benchmark::kMillisecond);
+
+void BM_StationAutoCircleStartToStore(benchmark::State& state) {
+    Bench b;
+    auto& procedure = b.station->session.procedure;
+    for (auto _ : state) {
+        procedure.start("miACircleCD");
+        procedure.ok();
+        if (b.station->list.count() > 1000) {
+            state.PauseTiming();
+            b.station->list.clearList();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["records"] = b.station->list.count();
+}
+BENCHMARK(BM_StationAutoCircleStartToStore)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

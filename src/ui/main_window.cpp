@@ -389,8 +389,6 @@ bool MainWindow::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
-void MainWindow::changeEvent(QEvent* e) { QMainWindow::changeEvent(e); }
-
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (!closed_) {
         closed_ = true;

@@ -10,29 +10,14 @@
 #include <fstream>
 #include <string>
 
+#include "app/tool_run.h"
 #include "shell/system_config.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-    int code = -1;
-    std::string out;
-};
-
-CliResult cli(const std::string& args) {
-    const std::string cmd = std::string(Z9_BIN_DIR) + "/zeta900-cli " + args + " 2>/dev/null";
-    CliResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+z9::testing::ToolRun cli(const std::string& args) { return z9::testing::runTool("zeta900-cli", args); }
 
 struct Home {
     fs::path path = fs::temp_directory_path() / ("z9-config-cli-" + std::to_string(::getpid()));
@@ -43,7 +28,7 @@ struct Home {
 TEST(ConfigCli, ShowPrintsWhatTheWriterWouldWrite) {
     Home home;
     // Without a file: the defaults.
-    CliResult r = cli("config show --home " + home.path.string());
+    z9::testing::ToolRun r = cli("config show --home " + home.path.string());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, z9::formatSystemConfig(z9::SystemConfig{}));
 
@@ -59,7 +44,7 @@ TEST(ConfigCli, ShowPrintsWhatTheWriterWouldWrite) {
     EXPECT_EQ(r.out, z9::formatSystemConfig(expected));
 
     // A scrambled code put into the file becomes the default code.
-    CliResult p = cli("config passcode Abc12345");
+    z9::testing::ToolRun p = cli("config passcode Abc12345");
     ASSERT_EQ(p.code, 0);
     std::ofstream(home.path / "ZETA900.SYS") << "Pass_Default: " << p.out;
     z9::SystemConfig c;

@@ -2,26 +2,19 @@
 // from the scene, and the refusals (a scene that does not load, a position outside the travel).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/tool_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int code = -1;
-    std::string out, err;
-};
+using z9::testing::ToolRun;
 
 class MeasureCli : public ::testing::Test {
 protected:
@@ -32,23 +25,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    ToolRun run(const std::string& args) {
-        const fs::path err = dir / "stderr.txt";
-        const std::string cmd = std::string(Z9_BIN_DIR) + "/zeta900-cli measure " + args + " 2>" + err.string();
-        ToolRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        std::stringstream s;
-        s << in.rdbuf();
-        r.err = s.str();
-        return r;
-    }
+    ToolRun run(const std::string& args) { return z9::testing::runTool("zeta900-cli", "measure " + args); }
     static std::string demo() { return std::string(Z9_SHARE_DIR) + "/scenes/demo.json"; }
 };
 

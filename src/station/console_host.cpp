@@ -13,6 +13,7 @@ void ConsoleHost::delayMs(int ms) {
 void ConsoleHost::showMessage(const std::string& text) {
     messages_.push_back(text);
     if (!out_ || std::find(quiet.begin(), quiet.end(), text) != quiet.end()) return;
+    ++printed_;
     // One line per message: line breaks inside it become "; ".
     std::string line;
     for (char c : text) {

@@ -30,11 +30,14 @@ public:
     void setTerminating() override { terminating_ = true; }
 
     const std::vector<std::string>& messages() const { return messages_; }
+    // How many messages were printed (the quiet ones are kept but not counted).
+    int printed() const { return printed_; }
 
 private:
     std::FILE* out_;
     std::vector<std::string> messages_;
     bool terminating_ = false;
+    int printed_ = 0;
 };
 
 }  // namespace z9

@@ -45,6 +45,7 @@ TEST(Station, StartsOnTheTwinInANewHomeAndMeasuresTheHoleTrue) {
     EXPECT_TRUE(s.link.state.connected);
     EXPECT_EQ(s.config.machineType, 4);
 
+    ASSERT_TRUE(s.session.machine.readPosition());  // asked again while a busy machine is slow to answer
     ASSERT_EQ(s.link.moveToXY(103000.0, 80000.0), kMoveDone);
     s.session.procedure.start("miACircleCD");
     ASSERT_TRUE(s.session.procedure.isOpen());

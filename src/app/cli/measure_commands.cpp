@@ -169,12 +169,25 @@ int runMeasure(int argc, char** argv) {
     ConsoleHost host;
     host.quiet = {"Connected OK"};
     Station station(options, host);
-    if (!station.startUp()) return app::kExitRefused;
+    if (!station.startUp()) {
+        std::string ran;
+        for (const auto& step : station.lifecycle.formCreate.ran()) ran += " [" + step + "]";
+        std::fprintf(stderr, "measure: the simulated machine did not start (steps run:%s)\n", ran.c_str());
+        return app::kExitRefused;
+    }
 
     if (at.size() == 2) {
-        const int moved = station.link.moveToXY(at[0] * umPerUnit, at[1] * umPerUnit);
+        // A position request that goes unanswered on a busy computer is asked again, as the
+        // measuring procedure does; a move the controller or the link refused with a message is final.
+        int moved = kMoveRefused;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int before = host.printed();
+            if (!station.session.machine.readPosition()) break;
+            moved = station.link.moveToXY(at[0] * umPerUnit, at[1] * umPerUnit);
+            if (moved == kMoveDone || moved == kMoveNothingToDo || host.printed() != before) break;
+        }
         if (moved != kMoveDone && moved != kMoveNothingToDo) {
-            if (host.messages().empty()) std::fprintf(stderr, "measure: the stage did not reach %g,%g\n", at[0], at[1]);
+            if (host.printed() == 0) std::fprintf(stderr, "measure: the stage did not reach %g,%g\n", at[0], at[1]);
             station.shutDown();
             return app::kExitRefused;
         }
@@ -188,7 +201,7 @@ int runMeasure(int argc, char** argv) {
     for (int step = 0; step < 10 && procedure.isOpen() && station.list.count() == before; ++step) procedure.ok();
     if (procedure.isOpen()) procedure.cancel();
     if (station.list.count() == before) {
-        if (host.messages().empty()) std::fprintf(stderr, "measure: nothing found under the crosshair\n");
+        if (host.printed() == 0) std::fprintf(stderr, "measure: nothing found under the crosshair\n");
         station.shutDown();
         return app::kExitRefused;
     }

@@ -1,19 +1,12 @@
 #pragma once
-// Frame pictures from files for the detections without a camera: 24-bit (also 32- and 8-bit)
-// BMP, and PNG (8 bits per channel: gray, gray with alpha, RGB, RGBA, palette; not interlaced).
-#include <filesystem>
-#include <string>
-#include <string_view>
-
-#include "draw/image.h"
+// The frame picture readers belong to the camera code (video/frame_file.h); the detections reach
+// them under these names too.
+#include "video/frame_file.h"
 
 namespace z9::measure {
 
-// Decodes PNG bytes. False with `error` naming what is wrong; never reads past the buffer.
-bool decodePng(std::string_view bytes, Image24& out, std::string* error = nullptr, int* bitsPerPixel = nullptr);
-// Reads a BMP or PNG file (chosen by its signature, at most 64 MB).
-bool readFrameFile(const std::filesystem::path& path, Image24& out, std::string* error = nullptr, int* bitsPerPixel = nullptr);
-// As readFrameFile, and the picture must be a camera frame: 704 × 480 at 24 bits per pixel.
-bool readCameraFrame(const std::filesystem::path& path, Image24& out, std::string* error = nullptr);
+using z9::decodePng;
+using z9::readCameraFrame;
+using z9::readFrameFile;
 
 }  // namespace z9::measure

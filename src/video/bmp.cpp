@@ -93,11 +93,14 @@ bool decodeBmp(std::string_view b, Image24& out, std::string* error) {
         for (std::uint32_t c = 0; c < colours; ++c)
             for (int k = 0; k < 3; ++k) palette[c][k] = static_cast<std::uint8_t>(b[palAt + 4 * c + static_cast<std::uint32_t>(k)]);
     }
-    Image24 img(w, h);
+    // Into out's own buffer: a batch of frames of one size allocates and clears it once.
+    out.width = w;
+    out.height = h;
+    out.bgr.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
     for (std::int32_t y = 0; y < h; ++y) {
         const std::int32_t fileRow = topDown ? y : h - 1 - y;
         const auto* src = reinterpret_cast<const std::uint8_t*>(b.data() + offset + static_cast<std::uint64_t>(fileRow) * stride);
-        std::uint8_t* dst = img.row(y);
+        std::uint8_t* dst = out.row(y);
         if (bits == 24) {
             std::memcpy(dst, src, static_cast<std::size_t>(w) * 3);
         } else if (bits == 32) {
@@ -106,7 +109,6 @@ bool decodeBmp(std::string_view b, Image24& out, std::string* error) {
             for (std::int32_t x = 0; x < w; ++x) std::memcpy(dst + 3 * x, palette[src[x]], 3);
         }
     }
-    out = std::move(img);
     return true;
 }
 

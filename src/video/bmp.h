@@ -14,7 +14,8 @@ std::string encodeBmp24(const Image24& image);
 bool writeBmp24(const std::filesystem::path& path, const Image24& image, std::string* error = nullptr);
 
 // Decodes an uncompressed BMP of 24 bits (also 32 bits, alpha dropped, and 8 bits with a palette),
-// top-down or bottom-up. False with `error` naming what is wrong; never reads past the buffer.
+// top-down or bottom-up, into `out` (its buffer is reused when large enough). False with `error`
+// naming what is wrong and `out` as it was; never reads past the buffer.
 bool decodeBmp(std::string_view bytes, Image24& out, std::string* error = nullptr);
 // Reads a BMP file (at most 64 MB).
 bool readBmp(const std::filesystem::path& path, Image24& out, std::string* error = nullptr);

@@ -13,10 +13,10 @@
 #include "measure/auto_arc.h"
 #include "measure/auto_circle.h"
 #include "measure/edge_scan.h"
-#include "measure/frame_file.h"
 #include "measure/frame_levels.h"
 #include "measure/frame_window.h"
 #include "measure/trace_stripe.h"
+#include "video/frame_file.h"
 
 namespace {
 
@@ -38,10 +38,12 @@ void point(double x, double y) { std::printf("%.4f %.4f\n", x, y); }
 // Runs `detect` on every image; returns the exit code.
 int forEachImage(const Options& o, const std::function<bool(const GrayImage&, std::string&)>& detect) {
     int code = app::kExitOk;
+    // One reader and one picture for the batch: their buffers serve every frame.
+    FrameFileReader reader;
+    Image24 frame;
+    std::string error;
     for (const auto& file : o.images) {
-        Image24 frame;
-        std::string error;
-        if (!readCameraFrame(file, frame, &error)) {
+        if (!reader.readCameraFrame(file, frame, &error)) {
             std::printf("fail\n");
             std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
             code = app::kExitRefused;

@@ -236,10 +236,47 @@ bool straightEdgeScanColumns(const WindowImage& w, int mode, EdgeScan& out, std:
     return true;
 }
 
+namespace {
+
+bool refineScan(const GrayImage& frame, const ScanWindow& win, int mode, EdgeScan& out, std::string* reason) {
+    const bool rows = out.rowScan;
+    const int n = static_cast<int>(out.edges.size());
+    const int across0 = rows ? win.left : win.top, along0 = rows ? win.top : win.left;
+    const int extent = rows ? win.width : win.height;
+    EdgeProfiles p;
+    p.alongX = rows;
+    int from = 0, to = n - 1;
+    if (mode == kScanEdgePoint) {
+        from = std::max(0, out.middleIndex - 5);
+        to = std::min(n - 1, out.middleIndex + 5);
+    }
+    for (int i = from; i <= to; ++i)
+        p.add(along0 + i, across0 + out.edges[static_cast<std::size_t>(i)] - 0.5, across0 - 4, across0 + extent + 3);
+    RefinedEdge r;
+    if (!refineEdge(frame, p, kMinEdgeContrast, r, reason)) return false;
+    out.line = r.line;
+    auto at = [&](double along) { return rows ? r.line.atY(along0 + along) : r.line.atX(along0 + along); };
+    const int K = static_cast<int>(n / 6.0), M = static_cast<int>(n / 2.0), L = static_cast<int>(n * 5.0 / 6.0);
+    switch (mode) {
+    case kScanLine: out.points = {at(K), at(L), PointF{}}; break;
+    case kScanThreePoints: out.points = {at(K), at(M), at(L)}; break;
+    default: out.points = {at(out.middleIndex), PointF{}, PointF{}}; break;
+    }
+    for (int i = 0; i < out.count; ++i)
+        if (!std::isfinite(out.points[static_cast<std::size_t>(i)].x) || !std::isfinite(out.points[static_cast<std::size_t>(i)].y)) {
+            if (reason) *reason = "the refined edge leaves the scan window";
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 bool straightEdgeScan(const GrayImage& frame, const ScanWindow& window, int mode, EdgeScan& out, std::string* reason) {
     WindowImage w;
     if (!extractWindow(frame, window, w, reason)) return false;
-    return windowOrientation(w) == 1 ? straightEdgeScanRows(w, mode, out, reason) : straightEdgeScanColumns(w, mode, out, reason);
+    const bool ok = windowOrientation(w) == 1 ? straightEdgeScanRows(w, mode, out, reason) : straightEdgeScanColumns(w, mode, out, reason);
+    return ok && refineScan(frame, window, mode, out, reason);
 }
 
 }  // namespace z9::measure

@@ -76,7 +76,7 @@ bool traceStripe(const GrayImage& g, const TraceParams& p, StripeTrace& out, std
             else out.start = a;
             c = std::clamp((e1 + e2) / 2, 0, across - 1);
             const bool last = step == steps - 1;
-            if (e2 - e1 <= 2 || last) break;
+            if (e2 - e1 + 1 <= 2 || last) break;  // the stripe covers e1 … e2
             const int next = a + dir;
             if (next < 0 || next >= along) break;
             if (outside(pixel(next, c))) {
@@ -96,9 +96,69 @@ bool traceStripe(const GrayImage& g, const TraceParams& p, StripeTrace& out, std
     return true;
 }
 
-bool stripeEdgePoints(StripeTrace& t, StripeEdges& out, std::string* reason) {
+namespace {
+
+// The point of a refined edge at an along position (column of a column trace, row of a row trace).
+PointF onEdge(const FittedLine& l, bool byColumns, double along) { return byColumns ? l.atX(along) : l.atY(along); }
+
+bool finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// A1, A2 on the first line and B1, B2 on the second at start + n ÷ 2 and end − n ÷ 2.
+bool placeStripePoints(const StripeTrace& t, StripeEdges& out, std::string* reason) {
+    int n = (t.end - t.start) / 2;
+    if (n % 2) ++n;
+    const double p1 = t.start + n / 2.0, p2 = t.end - n / 2.0;
+    out.a1 = onEdge(out.first, t.byColumns, p1);
+    out.a2 = onEdge(out.first, t.byColumns, p2);
+    out.b1 = onEdge(out.second, t.byColumns, p1);
+    out.b2 = onEdge(out.second, t.byColumns, p2);
+    if (!finite(out.a1) || !finite(out.a2) || !finite(out.b1) || !finite(out.b2)) {
+        if (reason) *reason = "the refined stripe edges run along the trace";
+        return false;
+    }
+    return true;
+}
+
+// Refits the four sides of a rectangle without the crossings within `margin` px of the two sides
+// across, then turns all four to one weighted common direction about their centroids.
+bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
+    FittedLine* lines[4] = {&ab.first, &ab.second, &cd.first, &cd.second};
+    const std::vector<PointF>* points[4] = {&ab.firstPoints, &ab.secondPoints, &cd.firstPoints, &cd.secondPoints};
+    const FittedLine across[4][2] = {{cd.first, cd.second}, {cd.first, cd.second}, {ab.first, ab.second}, {ab.first, ab.second}};
+    std::vector<PointF> kept;
+    for (int i = 0; i < 4; ++i) {
+        kept.clear();
+        for (const PointF& q : *points[i])
+            if (std::fabs(across[i][0].offset(q)) > margin && std::fabs(across[i][1].offset(q)) > margin) kept.push_back(q);
+        FittedLine l;
+        if (!fitLineRobust(kept, l)) return false;
+        *lines[i] = l;
+    }
+    // Common direction of the top and bottom sides; the left and right turned by −90°.
+    const PointF ref = cd.first.d;
+    double sx = 0.0, sy = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        PointF d = lines[i]->d;
+        if (i < 2) d = {d.y, -d.x};
+        if (d.x * ref.x + d.y * ref.y < 0.0) d = {-d.x, -d.y};
+        sx += lines[i]->used * d.x;
+        sy += lines[i]->used * d.y;
+    }
+    const double len = std::hypot(sx, sy);
+    if (!(len > 0.0)) return false;
+    const PointF common{sx / len, sy / len};
+    for (int i = 0; i < 4; ++i) {
+        const PointF d = i < 2 ? PointF{-common.y, common.x} : common;
+        lines[i]->d = lines[i]->d.x * d.x + lines[i]->d.y * d.y < 0.0 ? PointF{-d.x, -d.y} : d;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool stripeEdgePoints(const GrayImage& g, StripeTrace& t, StripeEdges& out, std::string* reason) {
     out = {};
-    if (t.end <= t.start) {
+    if (t.end <= t.start || t.start < 0 || static_cast<std::size_t>(t.end) >= t.e1.size()) {
         if (reason) *reason = "the trace covers a single column or row";
         return false;
     }
@@ -110,21 +170,25 @@ bool stripeEdgePoints(StripeTrace& t, StripeEdges& out, std::string* reason) {
         if (reason) *reason = "the trace covers a single column or row";
         return false;
     }
-    auto mean = [&](const std::vector<int>& e, int from) {
-        double s = 0.0;
-        for (int i = from; i < from + n; ++i) s += e[static_cast<std::size_t>(i)];
-        return s / n;
-    };
-    const double p1 = t.start + n / 2.0, p2 = t.end - n / 2.0;
-    const int lastFrom = t.end - n + 1;
-    const double a1 = mean(t.e1, t.start), b1 = mean(t.e2, t.start);
-    const double a2 = mean(t.e1, lastFrom), b2 = mean(t.e2, lastFrom);
-    if (t.byColumns) {
-        out = {{p1, a1}, {p2, a2}, {p1, b1}, {p2, b2}};
-    } else {
-        out = {{a1, p1}, {a2, p2}, {b1, p1}, {b2, p2}};
+    // Both edges across every traced column (row): the first from outside up to the stripe's
+    // middle, the second from the middle outward. The walks give the stripe's pixels e1 … e2.
+    EdgeProfiles first, second;
+    first.alongX = second.alongX = !t.byColumns;
+    const int far = 1 << 20;
+    for (int a = t.start; a <= t.end; ++a) {
+        const int e1 = t.e1[static_cast<std::size_t>(a)], e2 = t.e2[static_cast<std::size_t>(a)];
+        const int mid = e1 + (e2 - e1) / 2;
+        first.add(a, e1 - 0.5, -far, mid);
+        second.add(a, e2 + 0.5, mid, far);
     }
-    return true;
+    RefinedEdge ra, rb;
+    if (!refineEdge(g, first, kMinEdgeContrast, ra, reason) || !refineEdge(g, second, kMinEdgeContrast, rb, reason))
+        return false;
+    out.first = ra.line;
+    out.second = rb.line;
+    out.firstPoints = std::move(ra.points);
+    out.secondPoints = std::move(rb.points);
+    return placeStripePoints(t, out, reason);
 }
 
 bool lineCentre(const GrayImage& g, int seedX, int seedY, const ScanWindow& window, LineCentreResult& out, std::string* reason) {
@@ -155,7 +219,7 @@ bool lineCentre(const GrayImage& g, int seedX, int seedY, const ScanWindow& wind
     p.forwardSteps = p.byColumns ? halfW : halfH;
     p.backSteps = std::max(0, p.forwardSteps - 1);
     if (!traceStripe(g, p, out.trace, reason)) return false;
-    if (!stripeEdgePoints(out.trace, out.edges, reason)) return false;
+    if (!stripeEdgePoints(g, out.trace, out.edges, reason)) return false;
     const auto& e = out.edges;
     out.m1 = {(e.a1.x + e.b1.x) / 2, (e.a1.y + e.b1.y) / 2};
     out.m2 = {(e.a2.x + e.b2.x) / 2, (e.a2.y + e.b2.y) / 2};
@@ -198,71 +262,54 @@ bool singleThresholdStripe(const GrayImage& g, int seedX, int seedY, int windowW
                            bool rowsMode, StripeEdges& out, StripeTrace* traceOut, std::string* reason) {
     StripeTrace trace;
     if (!singleThresholdTrace(g, seedX, seedY, windowW, windowH, levels, rowsMode ? 0 : 1, trace, reason)) return false;
-    const bool ok = stripeEdgePoints(trace, out, reason);
+    const bool ok = stripeEdgePoints(g, trace, out, reason);
     if (traceOut) *traceOut = trace;
     return ok;
 }
 
-bool markCentreFromEdges(const std::vector<int>& e1, const std::vector<int>& e2, int first, int last, double& result,
-                         std::string* reason) {
-    result = 0.0;
-    const int n = static_cast<int>(std::min(e1.size(), e2.size()));
-    if (first < 0 || last >= n || last <= first) {
-        if (reason) *reason = "the mark trace covers a single row";
+bool findMark(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels, MarkFound& out,
+              std::string* reason) {
+    out = {};
+    StripeTrace trace;
+    if (!singleThresholdTrace(g, seedX, seedY, windowW, windowH, levels, -1, trace, reason)) return false;
+    if (!stripeEdgePoints(g, trace, out.edges, reason)) {
+        if (reason && trace.end <= trace.start) *reason = "the mark trace covers a single row";
         return false;
     }
-    int mode1 = 0, c1 = 0, mode2 = 0, c2 = 0;
-    GetMostOne(first, last, e1, mode1, c1);
-    GetMostOne(first, last, e2, mode2, c2);
-    if ((last - first) / 2 < c1) {
-        result = (mode1 + mode2) / 2.0;
-        return true;
-    }
-    auto trimmedMean = [&](const std::vector<int>& e, double& out) {
-        int mx = e[static_cast<std::size_t>(first)], mn = mx;
-        long long sum = 0;
-        for (int i = first; i <= last; ++i) {
-            mx = std::max(mx, e[static_cast<std::size_t>(i)]);
-            mn = std::min(mn, e[static_cast<std::size_t>(i)]);
-            sum += e[static_cast<std::size_t>(i)];
-        }
-        const int mean = static_cast<int>(sum / (last - first + 1));
-        if (mx - mean > 5) mx = (mean + mx) / 2;
-        if (mean - mn > 5) mn = (mn + mean) / 2;
-        double s = 0.0;
-        int cnt = 0;
-        for (int i = first; i <= last; ++i) {
-            const int v = e[static_cast<std::size_t>(i)];
-            if (v >= mn && v <= mx) {
-                s += v;
-                ++cnt;
-            }
-        }
-        if (cnt == 0) return false;
-        out = s / cnt;
-        return true;
-    };
-    double m1 = 0.0, m2 = 0.0;
-    if (!trimmedMean(e1, m1) || !trimmedMean(e2, m2)) {
-        if (reason) *reason = "the mark edges split into groups far apart";
-        return false;
-    }
-    result = (m1 + m2) / 2.0;
-    return true;
+    out.vertical = !trace.byColumns;
+    const double along = out.vertical ? seedY : seedX;
+    const PointF a = onEdge(out.edges.first, trace.byColumns, along), b = onEdge(out.edges.second, trace.byColumns, along);
+    out.centre = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    // Mean direction of the two edges, both turned to point the same way; Y flipped to count
+    // counter-clockwise as seen.
+    PointF d1 = out.edges.first.d, d2 = out.edges.second.d;
+    if (d1.x * d2.x + d1.y * d2.y < 0.0) d2 = {-d2.x, -d2.y};
+    double deg = std::atan2(-(d1.y + d2.y), d1.x + d2.x) * 180.0 / 3.14159265358979323846;
+    deg = std::fmod(deg + 360.0, 180.0);
+    out.angle = deg;
+    return finite(out.centre);
 }
 
 bool markCentre(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels, double& result,
                 std::string* reason) {
-    StripeTrace trace;
-    if (!singleThresholdTrace(g, seedX, seedY, windowW, windowH, levels, -1, trace, reason)) return false;
-    return markCentreFromEdges(trace.e1, trace.e2, trace.start, trace.end, result, reason);
+    result = 0.0;
+    MarkFound m;
+    if (!findMark(g, seedX, seedY, windowW, windowH, levels, m, reason)) return false;
+    result = m.vertical ? m.centre.x : m.centre.y;
+    return true;
 }
 
 bool rectangleInFrame(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels,
                       RectangleResult& out, std::string* reason) {
     out = {};
-    if (!singleThresholdStripe(g, seedX, seedY, windowW, windowH, levels, true, out.ab, nullptr, reason)) return false;
-    if (!singleThresholdStripe(g, seedX, seedY, windowW, windowH, levels, false, out.cd, nullptr, reason)) return false;
+    StripeTrace rows, columns;
+    if (!singleThresholdStripe(g, seedX, seedY, windowW, windowH, levels, true, out.ab, &rows, reason)) return false;
+    if (!singleThresholdStripe(g, seedX, seedY, windowW, windowH, levels, false, out.cd, &columns, reason)) return false;
+    if (!squareRectangle(out.ab, out.cd, 5.0)) {
+        if (reason) *reason = "the rectangle's sides cannot be fitted away from its corners";
+        return false;
+    }
+    if (!placeStripePoints(rows, out.ab, reason) || !placeStripePoints(columns, out.cd, reason)) return false;
     const auto& A = out.ab;
     const auto& C = out.cd;
     out.length = (Distance3P(A.a1, A.a2, A.b1) + Distance3P(A.a1, A.a2, A.b2)) / 2.0;

@@ -2,12 +2,15 @@
 // Stripe traces from a seed pixel: the line centre (two thresholds from the scan window), the
 // single-threshold trace of the rectangle, and the glass-ruler mark centre that shares its steps.
 // The trace follows the stripe step by step, taking the stripe's two edges at each column (row)
-// with the threshold walks; results are in frame pixels.
+// with the threshold walks; that whole-pixel trace is the coarse stage. Each edge is then refined
+// column by column (row by row) to the sub-pixel edge and fitted as one line robustly; the points
+// A1 … B2 lie on those lines and widths are distances between them. Results are in frame pixels.
 #include <string>
 #include <vector>
 
 #include "draw/image.h"
 #include "draw/point.h"
+#include "geometry/line_refine.h"
 #include "measure/frame_window.h"
 #include "measure/procedure_types.h"
 
@@ -24,6 +27,8 @@ struct StripeTrace {
 
 struct StripeEdges {
     PointF a1, a2, b1, b2;  // first edge near the start and the end, second edge likewise
+    FittedLine first, second;  // the refined edge lines
+    std::vector<PointF> firstPoints, secondPoints;  // the sub-pixel crossings they were fitted to
 };
 
 // Seed class from its 3 × 3 block: nb = pixels <= black, nw = pixels >= white; bright when nb < nw.
@@ -44,9 +49,11 @@ struct TraceParams {
 };
 // The trace itself. False when the seed lies outside the frame (nothing traced).
 bool traceStripe(const GrayImage& g, const TraceParams& p, StripeTrace& out, std::string* reason = nullptr);
-// Straightens both edge tables and averages them near both ends (averaging length n = (end −
-// start) ÷ 2, made even). A trace of a single column (row) is a failed detection.
-bool stripeEdgePoints(StripeTrace& trace, StripeEdges& out, std::string* reason = nullptr);
+// Straightens both edge tables (the coarse edges), refines both edges on the image and places A1,
+// B1 and A2, B2 on the fitted lines at start + n ÷ 2 and end − n ÷ 2 (n = (end − start) ÷ 2, made
+// even). A trace of a single column (row), or an edge whose plateaus are not found, is a failed
+// detection.
+bool stripeEdgePoints(const GrayImage& g, StripeTrace& trace, StripeEdges& out, std::string* reason = nullptr);
 
 struct LineCentreResult {
     StripeEdges edges;        // A1, A2, B1, B2 in frame pixels
@@ -66,13 +73,21 @@ bool lineCentre(const GrayImage& g, int seedX, int seedY, const ScanWindow& wind
 bool singleThresholdStripe(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels,
                            bool rowsMode, StripeEdges& out, StripeTrace* trace = nullptr, std::string* reason = nullptr);
 
-// Glass-ruler mark centre: the frame column of the centre of a vertical mark or the row of a
-// horizontal one. Fails when the trace covers one row only or the trimmed means find no value.
+// Glass-ruler mark: the single-threshold trace in the direction the seed's rays choose, both edges
+// refined; the centre is the middle of the two edge lines on the seed's row (vertical mark) or
+// column (horizontal mark).
+struct MarkFound {
+    PointF centre;          // frame pixels
+    bool vertical = true;   // the mark runs up and down (traced row by row)
+    double angle = 90.0;    // direction of the mark's centre line, degrees counter-clockwise as seen, [0, 180)
+    StripeEdges edges;
+};
+bool findMark(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels, MarkFound& out,
+              std::string* reason = nullptr);
+// The frame column of the centre of a vertical mark or the row of a horizontal one. Fails when the
+// trace covers one row only or the edges cannot be refined.
 bool markCentre(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels, double& result,
                 std::string* reason = nullptr);
-// Steps 7-8 of the mark centre on a finished trace (exposed for tests).
-bool markCentreFromEdges(const std::vector<int>& e1, const std::vector<int>& e2, int first, int last, double& result,
-                         std::string* reason = nullptr);
 
 struct RectangleResult {
     StripeEdges ab;           // A (left) and B (right) edges
@@ -83,6 +98,9 @@ struct RectangleResult {
     double angle = 0.0;       // direction K1 → K2 in degrees, counter-clockwise on screen, [0, 360)
 };
 // The rectangle in pixels: both single-threshold traces from the seed, L, W, corners, centre, angle.
+// The four refined edges are fitted again without their crossings near the corners (where the blur
+// of the side across bends the profiles) and given one common direction, so the sides are parallel
+// and square and L and W are distances between parallel lines.
 bool rectangleInFrame(const GrayImage& g, int seedX, int seedY, int windowW, int windowH, GrayState& levels,
                       RectangleResult& out, std::string* reason = nullptr);
 

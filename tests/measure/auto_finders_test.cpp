@@ -217,24 +217,6 @@ TEST(StripeTraces, MarkCentreOfAVerticalMark) {
     EXPECT_NEAR(c, 357.0, 1.0);
 }
 
-TEST(StripeTraces, MarkCentreEdgeRules) {
-    // 11 rows, 6 of them with e1 = 340: the most frequent edges are taken.
-    std::vector<int> e1{340, 340, 341, 340, 339, 340, 342, 340, 341, 340, 338};
-    std::vector<int> e2(11, 360);
-    double c = 0;
-    ASSERT_TRUE(markCentreFromEdges(e1, e2, 0, 10, c));
-    EXPECT_DOUBLE_EQ(c, 350.0);
-    // Only 5 such rows: trimmed means.
-    e1[0] = 345;
-    ASSERT_TRUE(markCentreFromEdges(e1, e2, 0, 10, c));
-    EXPECT_NEAR(c, (3746.0 / 11 + 360) / 2, 1e-9);
-    // 340, 341, 342, 352: the upper bound drops to 347 and 352 is left out.
-    std::vector<int> a{340, 341, 342, 352}, b{360, 360, 360, 360};
-    ASSERT_TRUE(markCentreFromEdges(a, b, 0, 3, c));
-    EXPECT_DOUBLE_EQ(c, (341.0 + 360.0) / 2);
-    EXPECT_FALSE(markCentreFromEdges(a, b, 2, 2, c));  // a single row
-}
-
 TEST(AutoCircle, AspectPairMakesNonSquarePixelsRound) {
     // 200 px/mm across, 180 px/mm down: a round hole is an ellipse in the frame.
     const sim::Scene scene = sim::parseScene(

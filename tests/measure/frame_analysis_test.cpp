@@ -54,10 +54,12 @@ TEST(ThresholdWalk, RunsBordersAndNotFound) {
             if (y < 5 || y >= 15 || x < 4 || x >= 16) g.at(x, y) = 20;
     const WalkRule dark = walkRule(150, 60, 150);  // own threshold = white: look for a dark run
     EXPECT_TRUE(dark.dark);
-    EXPECT_EQ(walkUp(g, 10, 10, dark), 5);       // rows 4, 3, 2 dark: the row below the run
-    EXPECT_EQ(walkDown(g, 10, 10, 20, dark), 15);  // the first row of the run
-    EXPECT_EQ(walkLeft(g, 10, 10, dark), 3);     // the first column of the run
-    EXPECT_EQ(walkRight(g, 10, 10, dark), 15);   // the column just before the run
+    // Every walk returns the last bright pixel before the dark run: the bright block is 4 … 15
+    // across and 5 … 14 down, measured the same way from both sides.
+    EXPECT_EQ(walkUp(g, 10, 10, dark), 5);
+    EXPECT_EQ(walkDown(g, 10, 10, 20, dark), 14);
+    EXPECT_EQ(walkLeft(g, 10, 10, dark), 4);
+    EXPECT_EQ(walkRight(g, 10, 10, dark), 15);
     GrayImage bright(20, 20);
     bright.pixels.assign(400, 200);
     EXPECT_EQ(walkUp(bright, 10, 10, dark), 0);

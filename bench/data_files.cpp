@@ -1,6 +1,7 @@
 // Measurement data with a drill-program-sized list: 100 000 mixed records.
 //   open: read the data file and build the grid model (every origin kind recomputed, the first screen
-//         of cells formatted); save: data file and report file written; append: one by one.
+//         of cells formatted); save: data file and report file written; append: one by one;
+//   convert: a data file's text to the current one in one pass, without the list.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -117,6 +118,13 @@ void BM_ParseOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ConvertOnePass(benchmark::State& state) {
+    const std::string text = dataFileText(bigList(), 445.0);
+    std::string out;
+    for (auto _ : state) benchmark::DoNotOptimize(convertDataFileText(text, 0.0, out).recordsRead);
+}
+BENCHMARK(BM_ConvertOnePass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_AppendOneByOne(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

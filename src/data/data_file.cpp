@@ -42,6 +42,14 @@ bool parseCalibration(std::string_view line, double& out) {
     return true;
 }
 
+void appendHeader(std::string& out, double magnification) {
+    out += kDataFileHeader;
+    out += '\n';
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "CCDCalibrationAvg: %f\n", magnification);
+    out += buf;
+}
+
 void appendRecords(std::string& out, const MeasureList& list) {
     for (const MeasureRecord& r : list.originalData) appendRecordLine(out, r);
     for (const MeasureRecord& r : list.records()) appendRecordLine(out, r);
@@ -65,11 +73,7 @@ bool commitRead(MeasureList& list, MeasureRecord& r, Revision rev) {
 std::string dataFileText(const MeasureList& list, double magnification) {
     std::string out;
     out.reserve(static_cast<std::size_t>(list.count() + 3) * 720 + 128);
-    out += kDataFileHeader;
-    out += '\n';
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "CCDCalibrationAvg: %f\n", magnification);
-    out += buf;
+    appendHeader(out, magnification);
     appendRecords(out, list);
     return out;
 }
@@ -81,16 +85,15 @@ std::string autosaveText(const MeasureList& list) {
     return out;
 }
 
-DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadMode mode) {
-    DataFileInfo info;
-    if (mode == LoadMode::Replace) list.clearList();
-    info.firstRecord = list.count();
-    // A record line holds at least 48 two-byte fields: room for that many records is made once.
-    std::size_t lines = 0;
-    for (char c : content) lines += c == '\n';
-    lines = std::min(lines + 1, content.size() / 96 + 1);
-    list.reserveRecords(list.count() + static_cast<int>(std::min<std::size_t>(lines, 20'000'000)));
+namespace {
 
+// The record lines of a data file in order: original(index, r) for the first three of a revision
+// 8.6 file, record(r, revision) for the others (false stops the reading: out of memory). The header line gives
+// the revision, calibration lines the calibration; reading stops at "#END" or at the first refused
+// line, which is left in info.error.
+template <typename Original, typename Record>
+DataFileInfo walkDataFile(std::string_view content, Original&& original, Record&& record) {
+    DataFileInfo info;
     MeasureRecord r{};
     std::string reason;
     auto refused = forEachLine(content, [&](int number, std::string_view line) {
@@ -112,10 +115,10 @@ DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadM
             return false;
         }
         if (info.revision == Revision::Rev86 && info.originalsRead < 3) {
-            list.originalData[static_cast<std::size_t>(info.originalsRead++)] = r;
+            original(info.originalsRead++, r);
             return true;
         }
-        if (!commitRead(list, r, info.revision)) {
+        if (!record(r, info.revision)) {
             info.error = LineError{number, "out of memory"};
             return false;
         }
@@ -123,6 +126,34 @@ DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadM
         return true;
     });
     if (refused) info.error = std::move(refused);
+    return info;
+}
+
+// The calibration of a data file as readDataFileText finds it, read from its calibration lines alone.
+double calibrationOf(std::string_view content) {
+    double calibration = 0.0;
+    forEachLine(content, [&](int, std::string_view line) {
+        if (line.rfind("#END", 0) == 0) return false;
+        if (line.rfind("CCDCalibrationAvg:", 0) == 0 && !parseCalibration(line, calibration)) return false;
+        return true;
+    });
+    return calibration;
+}
+
+}  // namespace
+
+DataFileInfo readDataFileText(std::string_view content, MeasureList& list, LoadMode mode) {
+    if (mode == LoadMode::Replace) list.clearList();
+    const int first = list.count();
+    // A record line holds at least 48 two-byte fields: room for that many records is made once.
+    std::size_t lines = 0;
+    for (char c : content) lines += c == '\n';
+    lines = std::min(lines + 1, content.size() / 96 + 1);
+    list.reserveRecords(list.count() + static_cast<int>(std::min<std::size_t>(lines, 20'000'000)));
+    DataFileInfo info = walkDataFile(
+        content, [&](int index, const MeasureRecord& r) { list.originalData[static_cast<std::size_t>(index)] = r; },
+        [&](MeasureRecord& r, Revision rev) { return commitRead(list, r, rev); });
+    info.firstRecord = first;
     return info;
 }
 
@@ -154,19 +185,63 @@ DataFileInfo readAutosaveText(std::string_view content, MeasureList& list) {
     return info;
 }
 
-void convertOldAidSizes(MeasureList& list, int first, int n, double magnification) {
-    if (magnification <= 0.0 || !std::isfinite(magnification)) return;
+namespace {
+
+void convertAidSizes(MeasureRecord& r, double magnification) {
     auto conv = [&](std::int32_t v) {
         double d = std::trunc(static_cast<double>(v) / magnification * 1'000'000.0);
         if (d > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
         if (d < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
         return static_cast<std::int32_t>(d);
     };
-    for (int i = first; i < first + n && i < list.count(); ++i) {
-        MeasureRecord& r = list.at(i);
-        for (auto& v : r.aidSize1) v = conv(v);
-        for (auto& v : r.aidSize2) v = conv(v);
+    for (auto& v : r.aidSize1) v = conv(v);
+    for (auto& v : r.aidSize2) v = conv(v);
+}
+
+}  // namespace
+
+void convertOldAidSizes(MeasureList& list, int first, int n, double magnification) {
+    if (magnification <= 0.0 || !std::isfinite(magnification)) return;
+    for (int i = first; i < first + n && i < list.count(); ++i) convertAidSizes(list.at(i), magnification);
+}
+
+DataFileInfo convertDataFileText(std::string_view content, double fallback, std::string& out) {
+    out.clear();
+    const double found = calibrationOf(content);
+    const double magnification = found != 0.0 ? found : fallback;
+    const bool writing = magnification > 0.0 && std::isfinite(magnification);
+    if (writing) {
+        // The new file is about as long as the old one.
+        out.reserve(content.size() + content.size() / 4 + 4096);
+        appendHeader(out, magnification);
     }
+    int originals = 0, records = 0;
+    auto originalsDone = [&] {
+        for (; originals < 3; ++originals) appendRecordLine(out, MeasureRecord::zero());
+    };
+    DataFileInfo info = walkDataFile(
+        content,
+        [&](int index, const MeasureRecord& r) {
+            if (!writing) return;
+            appendRecordLine(out, r);
+            originals = index + 1;
+        },
+        [&](MeasureRecord& r, Revision rev) {
+            if (!writing) return true;
+            originalsDone();
+            if (rev == Revision::Rev31 || rev == Revision::None) r.id = records + 1;
+            ++records;
+            if (found == 0.0) convertAidSizes(r, magnification);
+            appendRecordLine(out, r);
+            return true;
+        });
+    if (writing && !info.error) {
+        originalsDone();
+        out += "#END\n";
+    } else {
+        out.clear();
+    }
+    return info;
 }
 
 }  // namespace z9

@@ -50,6 +50,14 @@ DataFileInfo readAutosaveText(std::string_view content, MeasureList& list);
 // trunc(value / M * 1 000 000). Nothing happens for M <= 0.
 void convertOldAidSizes(MeasureList& list, int first, int n, double magnification);
 
+// A data file of any revision as the current data file, in one pass without a list: the text
+// dataFileText gives for the list readDataFileText reads. A file without a calibration is written with
+// `fallback` (pixels per mm) as its magnification and its records' aid sizes converted with it, as
+// convertOldAidSizes does. `out` stays empty when the reading stops at a refused line
+// (DataFileInfo::error) and when the file has no calibration and `fallback` is not positive
+// (DataFileInfo::calibration is then 0).
+DataFileInfo convertDataFileText(std::string_view content, double fallback, std::string& out);
+
 // The largest data file the program reads (bytes).
 inline constexpr std::size_t kMaxDataFileBytes = kMaxTextFileBytes;
 

@@ -78,50 +78,49 @@ const Layout& layoutOf(Revision rev) {
     return layouts[static_cast<int>(rev)];
 }
 
-void appendInt(std::string& out, long long v) {
-    char buf[24];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, p);
-    out += ',';
+// The field writers put their text and its comma at `p` and return the end; a field takes at most
+// kMaxIntText or kMaxDecimalText bytes.
+constexpr std::size_t kMaxIntText = 24;
+constexpr std::size_t kMaxDecimalText = 330;  // "%.6lf" of the largest double: 309 digits, sign, point, 6 decimals
+
+char* putText(char* p, std::string_view t) {
+    std::memcpy(p, t.data(), t.size());
+    return p + t.size();
 }
 
-void appendDouble(std::string& out, double v) {
+char* putInt(char* p, long long v) {
+    p = std::to_chars(p, p + kMaxIntText - 1, v).ptr;
+    *p++ = ',';
+    return p;
+}
+
+char* putDouble(char* p, double v) {
     // Whole numbers (zero above all) print exactly as "%.6lf" would without the general conversion.
-    if (v == 0.0) {
-        out += std::signbit(v) ? "-0.000000," : "0.000000,";
-        return;
-    }
+    if (v == 0.0) return putText(p, std::signbit(v) ? "-0.000000," : "0.000000,");
     if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
-        char ibuf[24];
-        auto [p, ec] = std::to_chars(ibuf, ibuf + sizeof ibuf, static_cast<long long>(v));
-        out.append(ibuf, p);
-        out += ".000000,";
-        return;
+        p = std::to_chars(p, p + kMaxIntText, static_cast<long long>(v)).ptr;
+        return putText(p, ".000000,");
     }
-    char buf[400];
     // Below 2^32 half a unit in the last place is under 0.5e-6, so when the shortest text of v has at
     // most six decimals, that text padded with zeros is exactly what "%.6lf" prints.
     if (std::fabs(v) < 4294967296.0) {
-        auto [q, e] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        auto [q, e] = std::to_chars(p, p + kMaxDecimalText, v, std::chars_format::fixed);
         if (e == std::errc{}) {
-            const char* dot = std::find(buf, q, '.');
+            const char* dot = std::find(p, q, '.');
             const std::ptrdiff_t decimals = dot == q ? 0 : q - dot - 1;
             if (decimals <= 6) {
-                out.append(buf, q);
-                if (dot == q) out += '.';
-                out.append(static_cast<std::size_t>(6 - decimals), '0');
-                out += ',';
-                return;
+                if (dot == q) *q++ = '.';
+                std::memset(q, '0', static_cast<std::size_t>(6 - decimals));
+                q += 6 - decimals;
+                *q++ = ',';
+                return q;
             }
         }
     }
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    if (ec != std::errc{}) {
-        out += "0.000000,";
-        return;
-    }
-    out.append(buf, p);
-    out += ',';
+    auto [q, ec] = std::to_chars(p, p + kMaxDecimalText - 1, v, std::chars_format::fixed, 6);
+    if (ec != std::errc{}) return putText(p, "0.000000,");
+    *q++ = ',';
+    return q;
 }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -148,14 +147,24 @@ bool parseDouble(std::string_view s, double& v) {
 
 bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std::array<char, 20>* name,
               std::array<char, 12>* spare, std::string& error) {
-    for (unsigned char c : raw)
+    bool ascii = true;
+    for (unsigned char c : raw) {
         if (c < 0x20 && c != '\t') {
             error = std::string(what) + " holds control characters or binary data";
             return false;
         }
+        ascii = ascii && c < 0x80;
+    }
     if (raw.size() > maxBytes) {
         error = std::string(what) + " is longer than " + std::to_string(maxBytes) + " characters";
         return false;
+    }
+    char* dst = name ? name->data() : spare->data();
+    const std::size_t size = name ? name->size() : spare->size();
+    std::memset(dst, 0, size);
+    if (ascii) {  // the same bytes in Big5 and UTF-8: taken as they are, without a conversion
+        std::memcpy(dst, raw.data(), raw.size());
+        return true;
     }
     auto utf8 = fileTextToUtf8(raw);
     if (!utf8) {
@@ -168,9 +177,6 @@ bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std:
         error = std::string(what) + " is longer than " + std::to_string(maxBytes) + " characters";
         return false;
     }
-    char* dst = name ? name->data() : spare->data();
-    std::size_t size = name ? name->size() : spare->size();
-    std::memset(dst, 0, size);
     std::memcpy(dst, t.data(), t.size());
     return true;
 }
@@ -197,29 +203,33 @@ const char* revisionName(Revision r) {
 }
 
 void appendRecordLine(std::string& out, const MeasureRecord& r) {
-    appendInt(out, r.kind);
-    appendInt(out, r.grayThreshold);
-    appendInt(out, r.thresholdPolarity);
-    appendInt(out, r.originNo);
-    appendInt(out, r.id);
-    appendInt(out, r.excluded);
-    for (auto v : r.sectionLight) appendInt(out, v);
-    for (auto v : r.topLight) appendInt(out, v);
-    for (auto v : r.bottomLight) appendInt(out, v);
-    for (auto v : r.lightAux) appendInt(out, v);
-    for (auto v : r.aidShape) appendInt(out, v);
-    for (auto v : r.aidSize1) appendInt(out, v);
-    for (auto v : r.aidSize2) appendInt(out, v);
-    for (auto v : r.aidRotation) appendDouble(out, v);
-    for (auto v : r.x) appendDouble(out, v);
-    for (auto v : r.y) appendDouble(out, v);
-    for (auto v : r.z) appendDouble(out, v);
-    appendDouble(out, r.nominal);
-    appendDouble(out, r.upperTol);
-    appendDouble(out, r.lowerTol);
-    appendDouble(out, r.value1);
-    appendDouble(out, r.value2);
-    appendDouble(out, r.value3);
+    // The numbers go to a buffer on the stack and join `out` in one piece.
+    char line[48 * kMaxIntText + 30 * kMaxDecimalText];
+    char* p = line;
+    p = putInt(p, r.kind);
+    p = putInt(p, r.grayThreshold);
+    p = putInt(p, r.thresholdPolarity);
+    p = putInt(p, r.originNo);
+    p = putInt(p, r.id);
+    p = putInt(p, r.excluded);
+    for (auto v : r.sectionLight) p = putInt(p, v);
+    for (auto v : r.topLight) p = putInt(p, v);
+    for (auto v : r.bottomLight) p = putInt(p, v);
+    for (auto v : r.lightAux) p = putInt(p, v);
+    for (auto v : r.aidShape) p = putInt(p, v);
+    for (auto v : r.aidSize1) p = putInt(p, v);
+    for (auto v : r.aidSize2) p = putInt(p, v);
+    for (auto v : r.aidRotation) p = putDouble(p, v);
+    for (auto v : r.x) p = putDouble(p, v);
+    for (auto v : r.y) p = putDouble(p, v);
+    for (auto v : r.z) p = putDouble(p, v);
+    p = putDouble(p, r.nominal);
+    p = putDouble(p, r.upperTol);
+    p = putDouble(p, r.lowerTol);
+    p = putDouble(p, r.value1);
+    p = putDouble(p, r.value2);
+    p = putDouble(p, r.value3);
+    out.append(line, p);
     out += r.nameBytes();
     out += "  ";
     out += r.spareBytes();
@@ -233,8 +243,44 @@ bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, st
     std::size_t pos = 0;
     std::size_t field = 0;
     auto* bytes = reinterpret_cast<unsigned char*>(&out);
+    auto storeInt = [&](std::size_t k, long long v) {
+        const IntField& t = lay.ints[k];
+        if (t.width == 2) {
+            // 16-bit fields take the low 16 bits.
+            auto w = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu));
+            std::memcpy(bytes + t.offset, &w, 2);
+        } else {
+            auto w = static_cast<std::int32_t>(v);
+            std::memcpy(bytes + t.offset, &w, 4);
+        }
+    };
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
     for (; field < numbers; ++field) {
         if (pos > line.size()) break;
+        // The usual field, a bare number and its comma, is read in one step; anything else (blanks, a
+        // plus sign, the last number, a refused field) the general way below.
+        const char* p = begin + pos;
+        if (p < end && ((*p >= '0' && *p <= '9') || *p == '-')) {
+            if (field < lay.ints.size()) {
+                long long v = 0;
+                auto [q, ec] = std::from_chars(p, end, v);
+                if (ec == std::errc{} && q < end && *q == ',' && v >= std::numeric_limits<std::int32_t>::min() &&
+                    v <= std::numeric_limits<std::int32_t>::max()) {
+                    storeInt(field, v);
+                    pos = static_cast<std::size_t>(q - begin) + 1;
+                    continue;
+                }
+            } else {
+                double v = 0;
+                auto [q, ec] = std::from_chars(p, end, v);
+                if (ec == std::errc{} && q < end && *q == ',' && std::isfinite(v)) {
+                    std::memcpy(bytes + lay.doubles[field - lay.ints.size()], &v, sizeof v);
+                    pos = static_cast<std::size_t>(q - begin) + 1;
+                    continue;
+                }
+            }
+        }
         std::size_t comma = line.find(',', pos);
         std::string_view f = comma == std::string_view::npos ? line.substr(pos) : line.substr(pos, comma - pos);
         if (comma == std::string_view::npos && trimBlanks(f).empty()) break;
@@ -244,19 +290,11 @@ bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, st
                 error = "field " + std::to_string(field + 1) + " is not a whole number";
                 return false;
             }
-            const IntField& t = lay.ints[field];
             if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
                 error = "field " + std::to_string(field + 1) + " is out of range";
                 return false;
             }
-            if (t.width == 2) {
-                // 16-bit fields take the low 16 bits.
-                auto w = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu));
-                std::memcpy(bytes + t.offset, &w, 2);
-            } else {
-                auto w = static_cast<std::int32_t>(v);
-                std::memcpy(bytes + t.offset, &w, 4);
-            }
+            storeInt(field, v);
         } else {
             double v = 0;
             if (!parseDouble(f, v)) {

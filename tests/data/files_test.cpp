@@ -325,4 +325,56 @@ TEST(FileOps, NewSaveAndSaveAsFollowTheDialogs) {
     EXPECT_EQ(list.count(), 0);
     fs::remove_all(dir);
 }
+TEST(DataFile, OnePassConversionWritesWhatReadingAndSavingWrites) {
+    // The reference: the list read, old aid sizes converted, the list written.
+    auto viaList = [](const std::string& content, double fallback, DataFileInfo& info) {
+        MeasureList list;
+        info = readDataFileText(content, list, LoadMode::Replace);
+        double m = info.calibration;
+        if (m == 0.0) {
+            convertOldAidSizes(list, info.firstRecord, info.recordsRead, fallback);
+            m = fallback;
+        }
+        return dataFileText(list, m);
+    };
+    const std::string rev86 = fixture("rev86.ORG");
+    const std::string firstLines = rev86.substr(0, rev86.find('\n', rev86.find('\n', rev86.find('\n') + 1) + 1) + 1);
+    const std::string badLine = rev86.substr(0, rev86.rfind("#END")) + "1,2,three\n#END\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        double fallback;
+        bool written;
+    } cases[] = {
+        {"rev86", rev86, 0.0, true},
+        {"rev86, calibration kept over the fallback", rev86, 150.0, true},
+        {"rev66", fixture("rev66.ORG"), 200.0, true},
+        {"rev51", fixture("rev51.ORG"), 200.0, true},
+        {"rev31", fixture("rev31.ORG"), 200.0, true},
+        {"unmarked", fixture("unmarked.ORG"), 200.0, true},
+        {"rev86 with one original line", firstLines, 0.0, true},
+        {"no calibration and no fallback", fixture("rev31.ORG"), 0.0, false},
+        {"refused line", badLine, 0.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileInfo expected;
+        const std::string reference = viaList(c.content, c.fallback, expected);
+        std::string out = "old text";
+        const DataFileInfo info = convertDataFileText(c.content, c.fallback, out);
+        EXPECT_EQ(info.revision, expected.revision);
+        EXPECT_EQ(info.calibration, expected.calibration);
+        EXPECT_EQ(info.recordsRead, expected.recordsRead);
+        EXPECT_EQ(info.error.has_value(), expected.error.has_value());
+        if (info.error && expected.error) {
+            EXPECT_EQ(info.error->line, expected.error->line);
+            EXPECT_EQ(info.error->reason, expected.error->reason);
+        }
+        if (c.written)
+            EXPECT_EQ(out, reference);
+        else
+            EXPECT_EQ(out, "");
+    }
+}
+
 }  // namespace z9

@@ -3,8 +3,14 @@
 //   report FILE [--fmd FMDFILE] [--unit ...] [--decimals N] [-o OUT] the report file
 //   convert FILE -o OUT [--cal PX_PER_MM]                            any revision -> current data file
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "command_registry.h"
@@ -42,26 +48,76 @@ DisplayState displayOf(const CommonOptions& o) {
     return d;
 }
 
-// Reads a data file of any revision as the Open command does; refused lines end the command.
-bool readList(const std::string& file, MeasureList& list, DataFileInfo& info) {
-    std::string content, why;
-    if (!readFileLimited(file, content, kMaxDataFileBytes, &why)) {
+// A file's bytes mapped read-only: a large list is read without a copy or a cleared buffer.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (data_) ::munmap(data_, size_);
+    }
+
+    bool open(const std::string& file, std::size_t maxBytes, std::string& why) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            why = "Can't open " + file + ": " + std::strerror(errno);
+            return false;
+        }
+        struct stat st {};
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (!ok) why = "Can't read " + file + ": not a regular file";
+        if (ok && (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)) {
+            why = file + " is too large";
+            ok = false;
+        }
+        if (ok && st.st_size > 0) {
+            size_ = static_cast<std::size_t>(st.st_size);
+            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p == MAP_FAILED) {
+                why = "Can't read " + file + ": " + std::strerror(errno);
+                size_ = 0;
+                ok = false;
+            } else {
+                data_ = p;
+            }
+        }
+        ::close(fd);
+        return ok;
+    }
+    std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Maps a data file, refusing one that cannot be read or holds nothing but blanks.
+bool mapDataFile(const std::string& file, MappedFile& mapped) {
+    std::string why;
+    if (!mapped.open(file, kMaxDataFileBytes, why)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), why.c_str());
         return false;
     }
-    bool blank = true;
-    for (char c : content)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') blank = false;
-    if (blank) {
+    if (mapped.bytes().find_first_not_of(" \t\r\n") == std::string_view::npos) {
         std::fprintf(stderr, "%s:1: the file is empty\n", file.c_str());
         return false;
     }
-    info = readDataFileText(content, list, LoadMode::Replace);
-    if (info.error) {
-        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), info.error->line, info.error->reason.c_str());
-        return false;
-    }
     return true;
+}
+
+bool refusedLine(const std::string& file, const DataFileInfo& info) {
+    if (!info.error) return false;
+    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), info.error->line, info.error->reason.c_str());
+    return true;
+}
+
+// Reads a data file of any revision as the Open command does; refused lines end the command.
+bool readList(const std::string& file, MeasureList& list, DataFileInfo& info) {
+    MappedFile mapped;
+    if (!mapDataFile(file, mapped)) return false;
+    info = readDataFileText(mapped.bytes(), list, LoadMode::Replace);
+    return !refusedLine(file, info);
 }
 
 bool writeOut(const std::string& out, const std::string& text) {
@@ -168,20 +224,18 @@ int runConvert(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
     }
-    MeasureList list;
-    DataFileInfo info;
-    if (!readList(file, list, info)) return app::kExitRefused;
-    double magnification = info.calibration;
-    if (magnification == 0.0) {
-        if (cal <= 0.0) {
-            std::fprintf(stderr, "%s: the file stores no magnification; give --cal PX_PER_MM to convert its aid sizes\n",
-                         file.c_str());
-            return app::kExitUsage;
-        }
-        convertOldAidSizes(list, info.firstRecord, info.recordsRead, cal);
-        magnification = cal;
+    // Record line by record line into the new text: the list itself is never built.
+    MappedFile mapped;
+    if (!mapDataFile(file, mapped)) return app::kExitRefused;
+    std::string text;
+    const DataFileInfo info = convertDataFileText(mapped.bytes(), cal, text);
+    if (refusedLine(file, info)) return app::kExitRefused;
+    if (info.calibration == 0.0 && cal <= 0.0) {
+        std::fprintf(stderr, "%s: the file stores no magnification; give --cal PX_PER_MM to convert its aid sizes\n",
+                     file.c_str());
+        return app::kExitUsage;
     }
-    return writeOut(out, dataFileText(list, magnification)) ? app::kExitOk : app::kExitRefused;
+    return writeOut(out, text) ? app::kExitOk : app::kExitRefused;
 }
 
 const app::Registrar regList{{"list", "print the grid rows of a data file (list FILE [--unit U] [--decimals N] [--view 0|1])", runList}};

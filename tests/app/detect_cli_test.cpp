@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,30 +122,50 @@ TEST_F(DetectCli, LevelsSeedTypeAndLevelsOptions) {
     EXPECT_EQ(r.out, "fail\n");
 }
 
-TEST_F(DetectCli, EdgesLinesWidthRectangleAndArc) {
+TEST_F(DetectCli, SubPixelEdgesLinesWidthRectangleMarkAndArc) {
     const auto edge = frame("edge", R"({"type":"edge","x1":100.05,"y1":70,"x2":100.05,"y2":90})");
     ToolRun r = run("zeta900-cli", "detect edge " + edge.string() + " --window 0,40,30");
     EXPECT_EQ(r.code, 0) << r.err;
     auto v = numbers(r.out);
     ASSERT_EQ(v.size(), 1u);
-    EXPECT_NEAR(v[0][0], 361.0, 1.0);
+    EXPECT_NEAR(v[0][0], 361.0, 0.1);
     r = run("zeta900-cli", "detect line " + edge.string() + " " + edge.string() + " --window 0,40,30");
     v = numbers(r.out);
     ASSERT_EQ(v.size(), 4u);  // two lines per image
+    for (const auto& p : v) EXPECT_NEAR(p[0], 361.0, 0.05);
     const auto trace = frame("trace", R"({"type":"trace","x1":90,"y1":80,"x2":110,"y2":80,"w":0.1})");
     r = run("zeta900-cli", "detect line-width " + trace.string() + " --window 0,40,20");
     EXPECT_EQ(r.code, 0) << r.err;
     v = numbers(r.out);
     ASSERT_EQ(v.size(), 5u);
-    EXPECT_NEAR(v[0][0], 20.0, 1.5);
+    EXPECT_NEAR(v[0][0], 20.0, 0.05);
+    EXPECT_NEAR((v[1][1] + v[3][1]) / 2, 239.0, 0.05);  // A1 and B1 either side of the centre line
     const auto pad = frame("pad", R"({"type":"pad","x":100,"y":80,"w":0.5,"h":0.3})");
     r = run("zeta900-cli", "detect rect " + pad.string());
     EXPECT_EQ(r.code, 0) << r.err;
     v = numbers(r.out);
     ASSERT_EQ(v.size(), 1u);
     ASSERT_EQ(v[0].size(), 5u);
-    EXPECT_NEAR(v[0][2], 100.0, 1.5);
-    EXPECT_NEAR(v[0][3], 60.0, 1.5);
+    EXPECT_NEAR(v[0][0], 351.0, 0.05);
+    EXPECT_NEAR(v[0][1], 239.0, 0.05);
+    EXPECT_NEAR(v[0][2], 100.0, 0.05);
+    EXPECT_NEAR(v[0][3], 60.0, 0.05);
+    // An upright ruler mark 4 px wide at column 357.2, and a lying one (window 400 × 60) at row 236.6.
+    const auto upright = frame("mark", R"({"type":"trace","x1":100.031,"y1":78.5,"x2":100.031,"y2":81.5,"w":0.02})");
+    r = run("zeta900-cli", "detect mark " + upright.string() + " --seed 357,240");
+    EXPECT_EQ(r.code, 0) << r.err;
+    v = numbers(r.out);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0][0], 357.2, 0.03);
+    EXPECT_NEAR(v[0][1], 240.0, 1e-9);
+    EXPECT_NEAR(v[1][0], 90.0, 0.05);
+    const auto lying = frame("lying", R"({"type":"trace","x1":98.5,"y1":80.012,"x2":101.5,"y2":80.012,"w":0.02})");
+    r = run("zeta900-cli", "detect mark " + lying.string() + " --seed 352,237 --window 0,200,30");
+    EXPECT_EQ(r.code, 0) << r.err;
+    v = numbers(r.out);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0][1], 236.6, 0.03);
+    EXPECT_NEAR(std::remainder(v[1][0], 180.0), 0.0, 0.05);
     const auto arc = frame("arc", R"({"type":"hole","x":99.25,"y":80,"d":1.5})");
     r = run("zeta900-cli", "detect arc " + arc.string() + " --aid 150,40,100");
     EXPECT_EQ(r.code, 0) << r.err;

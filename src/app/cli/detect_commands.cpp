@@ -110,6 +110,11 @@ int runDetect(int argc, char** argv) {
     seedOpt(rect);
     windowOpt(rect, false);
     rect->add_option("--levels", o.levels, "thresholds B,W (default automatic)")->delimiter(',');
+    auto* mark = app.add_subcommand("mark", "ruler mark centre: x y, then the mark's direction in degrees (90 upright)");
+    images(mark);
+    seedOpt(mark);
+    mark->add_option("--window", o.window, "rectangle aid sizes S,EX,EY (default 0,30,200: 60 x 400, upright marks)")->delimiter(',');
+    mark->add_option("--levels", o.levels, "thresholds B,W (default automatic)")->delimiter(',');
     try {
         app.parse(argc, argv);
         if (!o.seed.empty() && o.seed.size() != 2) throw CLI::ValidationError("--seed", sizeCheck(2)(o.seed));
@@ -180,6 +185,17 @@ int runDetect(int argc, char** argv) {
             point(r.edges.b2.x, r.edges.b2.y);
             return true;
         });
+    if (mark->parsed()) {
+        const ScanWindow mw = o.window.size() == 3 ? win : scanWindow(0, 30, 200);
+        return forEachImage(o, [&](const GrayImage& g, std::string& reason) {
+            GrayState lv = levelsFor(g, o);
+            MarkFound m;
+            if (!findMark(g, seedX, seedY, mw.width, mw.height, lv, m, &reason)) return false;
+            point(m.centre.x, m.centre.y);
+            std::printf("%.4f\n", m.angle);
+            return true;
+        });
+    }
     if (rect->parsed())
         return forEachImage(o, [&](const GrayImage& g, std::string& reason) {
             GrayState lv = levelsFor(g, o);
@@ -191,6 +207,6 @@ int runDetect(int argc, char** argv) {
     return app::kExitUsage;
 }
 
-const z9::app::Registrar reg{{"detect", "automatic detections on frame pictures (detect levels|circle|arc|edge|line|line-width|rect IMAGE...)", runDetect}};
+const z9::app::Registrar reg{{"detect", "automatic detections on frame pictures (detect levels|circle|arc|edge|line|line-width|rect|mark IMAGE...)", runDetect}};
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST(Twin, LineWidthOfATrace) {
     ASSERT_TRUE(t.proc().start("miALineW"));
     t.proc().ok();
     ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
-    // whole-pixel edges of the threshold walks: within 1.5 px (15 µm at 100 px/mm)
-    EXPECT_NEAR(t.proc().work().value1, 200.0, 15.0);
-    EXPECT_NEAR(t.proc().work().y[0], 91000.0, 5.0);
+    // sub-pixel edges: the 0.200 mm trace reads 200.0 ± 0.5 µm, its centre within 0.5 µm
+    EXPECT_NEAR(t.proc().work().value1, 200.0, 0.5);
+    EXPECT_NEAR(t.proc().work().y[0], 91000.0, 0.5);
     t.proc().ok();
     EXPECT_EQ(t.list.count(), 1);
 }
@@ -102,9 +102,9 @@ TEST(Twin, BoardEdge) {
     ASSERT_TRUE(t.proc().start("miALineS"));
     t.proc().ok();
     ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
-    EXPECT_NEAR(t.proc().work().x[0], 90000.0, 10.0);
-    EXPECT_NEAR(t.proc().work().x[1], 90000.0, 10.0);
-    EXPECT_NEAR(t.proc().work().x[2], 90000.0, 10.0);
+    EXPECT_NEAR(t.proc().work().x[0], 90000.0, 1.0);  // a tenth of a pixel
+    EXPECT_NEAR(t.proc().work().x[1], 90000.0, 1.0);
+    EXPECT_NEAR(t.proc().work().x[2], 90000.0, 1.0);
 }
 
 TEST(Twin, RectangleOfAPad) {
@@ -118,10 +118,10 @@ TEST(Twin, RectangleOfAPad) {
     t.proc().ok();
     ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
     const auto& w = t.proc().work();
-    EXPECT_NEAR(w.value1, 1500.0, 15.0);  // whole-pixel edges, as for the line width
-    EXPECT_NEAR(w.value2, 800.0, 15.0);
-    EXPECT_NEAR(w.x[0], 105000.0, 10.0);
-    EXPECT_NEAR(w.y[0], 85000.0, 10.0);
+    EXPECT_NEAR(w.value1, 1500.0, 1.0);  // the pad's sides within a tenth of a pixel
+    EXPECT_NEAR(w.value2, 800.0, 1.0);
+    EXPECT_NEAR(w.x[0], 105000.0, 1.0);
+    EXPECT_NEAR(w.y[0], 85000.0, 1.0);
 }
 
 TEST(Twin, LineToLineDistanceOfTwoTraceEdges) {

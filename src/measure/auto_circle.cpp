@@ -263,6 +263,14 @@ bool findCircle(const GrayImage& gray, CircleType type, int seedX, int seedY, co
         out.fit = rc;
         setDoubles(out, rc.circle.cx, rc.circle.cy, rc.circle.r);
         out.drawFilled = true;
+        // The target remembers the ring's hole: the target search looks at regions of the seed's
+        // polarity, and a seed in the hole is what this finder starts from.
+        Region hole;
+        if (traceRegion(gray, seedX, seedY, s, pol, hole, false)) {
+            out.targetRadius = hole.r;
+            out.targetArea = hole.area;
+            out.targetExtent = std::max(hole.last - hole.first, hole.maxCol - hole.minCol);
+        }
         return plausible(out) || fail(reason, "the ring gives no circle");
     }
     case CircleType::Cross: return crossCircle(gray, seedX, seedY, s, out, reason);

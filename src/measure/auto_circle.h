@@ -36,7 +36,8 @@ struct CircleFound {
     std::vector<ScdPair> quarters;  // cross circle: the four regions
     std::vector<int> quarterRange;  // cross circle: first, last of each region
     RefinedCircle fit;            // details of the refined fit when one was made
-    // What the target remembers, in pixels: radius, area, extent of the (first) region.
+    // What the target remembers, in pixels: radius, area, extent of the (first) region; of a ring
+    // its hole, the region the target search looks for.
     int targetRadius = 0;
     long long targetArea = 0;
     int targetExtent = 0;

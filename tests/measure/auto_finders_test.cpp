@@ -131,6 +131,15 @@ TEST(AutoCircle, TargetMemoryFindsTheNextCircleOffCentre) {
     // Without a target the search stays near the centre, passes over the speck and fails.
     clearTarget(target);
     EXPECT_FALSE(automaticCircle(next.gray, CircleType::True, s, target, 20, 200.0, f, &why));
+    // A ring is remembered by what the search looks for (its hole) and found again off the centre.
+    const auto ring = testframe::render(at("ring", 352, 240, R"("d":0.6,"d_inner":0.3)"));
+    const CircleSearch rs = searchFor(ring.gray);
+    ASSERT_TRUE(automaticCircle(ring.gray, CircleType::Ring, rs, target, 20, 200.0, f, &why)) << why;
+    EXPECT_EQ(target.typeIndex, static_cast<int>(CircleType::Ring));
+    const auto movedRing = testframe::render(at("ring", 480.5, 300.5, R"("d":0.6,"d_inner":0.3)"));
+    ASSERT_TRUE(automaticCircle(movedRing.gray, CircleType::Ring, rs, target, 20, 200.0, f, &why)) << why;
+    EXPECT_NEAR(f.x, 480.5, 0.1);
+    EXPECT_NEAR(f.y, 300.5, 0.1);
     // A small circle whose centre is 18 px off the image centre is still found from the centre.
     const auto small = testframe::render(testframe::hole(370, 240, 15));
     ASSERT_TRUE(automaticCircle(small.gray, CircleType::True, searchFor(small.gray), target, 20, 200.0, f, &why)) << why;

@@ -1,5 +1,5 @@
-// Speed of the straight-edge scan, the line centre, the rectangle and the arc on 704 × 480
-// frames of the simulated camera.
+// Speed of the straight-edge scan, the line centre, the rectangle, the ruler mark (all with their
+// sub-pixel refinement) and the arc on 704 × 480 frames of the simulated camera.
 #include <benchmark/benchmark.h>
 
 #include "geometry/rendered_frame.h"
@@ -42,6 +42,18 @@ void BM_Rectangle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Rectangle)->Unit(benchmark::kMicrosecond);
+
+void BM_MarkCentre(benchmark::State& state) {
+    const auto f = testframe::render(R"({"type":"trace","x1":100.031,"y1":78.5,"x2":100.031,"y2":81.5,"w":0.02})");
+    GrayState lv;
+    applyAutomaticLevels(lv, f.gray);
+    for (auto _ : state) {
+        MarkFound m;
+        GrayState l = lv;
+        benchmark::DoNotOptimize(findMark(f.gray, 357, 240, 60, 400, l, m));
+    }
+}
+BENCHMARK(BM_MarkCentre)->Unit(benchmark::kMicrosecond);
 
 void BM_AutomaticLevels(benchmark::State& state) {
     const auto f = testframe::render(testframe::hole(352, 240, 60));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -205,25 +206,34 @@ void convertOldAidSizes(MeasureList& list, int first, int n, double magnificatio
     for (int i = first; i < first + n && i < list.count(); ++i) convertAidSizes(list.at(i), magnification);
 }
 
-DataFileInfo convertDataFileText(std::string_view content, double fallback, std::string& out) {
-    out.clear();
+DataFileInfo convertDataFileText(std::string_view content, double fallback,
+                                 const std::function<bool(std::string_view)>& sink) {
     const double found = calibrationOf(content);
     const double magnification = found != 0.0 ? found : fallback;
     const bool writing = magnification > 0.0 && std::isfinite(magnification);
+    // The text gathers in one piece of about a megabyte, handed on whenever it is full.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string piece;
+    bool sinkRefused = false;
+    auto handOn = [&](bool last) {
+        if (sinkRefused || (!last && piece.size() < kPiece)) return !sinkRefused;
+        sinkRefused = !sink(piece);
+        piece.clear();
+        return !sinkRefused;
+    };
     if (writing) {
-        // The new file is about as long as the old one.
-        out.reserve(content.size() + content.size() / 4 + 4096);
-        appendHeader(out, magnification);
+        piece.reserve(kPiece + 16384);
+        appendHeader(piece, magnification);
     }
     int originals = 0, records = 0;
     auto originalsDone = [&] {
-        for (; originals < 3; ++originals) appendRecordLine(out, MeasureRecord::zero());
+        for (; originals < 3; ++originals) appendRecordLine(piece, MeasureRecord::zero());
     };
     DataFileInfo info = walkDataFile(
         content,
         [&](int index, const MeasureRecord& r) {
             if (!writing) return;
-            appendRecordLine(out, r);
+            appendRecordLine(piece, r);
             originals = index + 1;
         },
         [&](MeasureRecord& r, Revision rev) {
@@ -232,15 +242,25 @@ DataFileInfo convertDataFileText(std::string_view content, double fallback, std:
             if (rev == Revision::Rev31 || rev == Revision::None) r.id = records + 1;
             ++records;
             if (found == 0.0) convertAidSizes(r, magnification);
-            appendRecordLine(out, r);
-            return true;
+            appendRecordLine(piece, r);
+            return handOn(false);
         });
+    if (sinkRefused && info.error) info.error->reason = "the new file cannot be written";
     if (writing && !info.error) {
         originalsDone();
-        out += "#END\n";
-    } else {
-        out.clear();
+        piece += "#END\n";
+        if (!handOn(true)) info.error = LineError{0, "the new file cannot be written"};
     }
+    return info;
+}
+
+DataFileInfo convertDataFileText(std::string_view content, double fallback, std::string& out) {
+    out.clear();
+    const DataFileInfo info = convertDataFileText(content, fallback, [&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    if (info.error) out.clear();
     return info;
 }
 

@@ -8,6 +8,7 @@
 //   <one record line per record>
 //   #END
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +54,13 @@ void convertOldAidSizes(MeasureList& list, int first, int n, double magnificatio
 // A data file of any revision as the current data file, in one pass without a list: the text
 // dataFileText gives for the list readDataFileText reads. A file without a calibration is written with
 // `fallback` (pixels per mm) as its magnification and its records' aid sizes converted with it, as
-// convertOldAidSizes does. `out` stays empty when the reading stops at a refused line
-// (DataFileInfo::error) and when the file has no calibration and `fallback` is not positive
-// (DataFileInfo::calibration is then 0).
+// convertOldAidSizes does. The text goes to `sink` in pieces of about a megabyte; nothing goes when
+// the file has no calibration and `fallback` is not positive (DataFileInfo::calibration is then 0).
+// Reading stops at a refused line (DataFileInfo::error) or when `sink` returns false; what went to
+// the sink until then is no whole file.
+DataFileInfo convertDataFileText(std::string_view content, double fallback,
+                                 const std::function<bool(std::string_view)>& sink);
+// The same into `out`, which stays empty when reading stops at a refused line.
 DataFileInfo convertDataFileText(std::string_view content, double fallback, std::string& out);
 
 // The largest data file the program reads (bytes).

@@ -20,6 +20,7 @@
 #include "data/report_file.h"
 #include "data/report_format.h"
 #include "shell/atomic_file.h"
+#include "shell/atomic_writer.h"
 #include "shell/home_folder.h"
 #include "shell/units.h"
 
@@ -227,15 +228,33 @@ int runConvert(int argc, char** argv) {
     // Record line by record line into the new text: the list itself is never built.
     MappedFile mapped;
     if (!mapDataFile(file, mapped)) return app::kExitRefused;
-    std::string text;
-    const DataFileInfo info = convertDataFileText(mapped.bytes(), cal, text);
+    // The new file goes out in pieces: to a temporary file that replaces the target only when whole.
+    const bool toStdout = out.empty() || out == "-";
+    AtomicFileWriter writer(out);
+    std::string why;
+    if (!toStdout && !writer.open(&why)) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), why.c_str());
+        return app::kExitRefused;
+    }
+    const DataFileInfo info = convertDataFileText(mapped.bytes(), cal, [&](std::string_view piece) {
+        if (toStdout) return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        return writer.write(piece, &why);
+    });
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), why.c_str());
+        return app::kExitRefused;
+    }
     if (refusedLine(file, info)) return app::kExitRefused;
     if (info.calibration == 0.0 && cal <= 0.0) {
         std::fprintf(stderr, "%s: the file stores no magnification; give --cal PX_PER_MM to convert its aid sizes\n",
                      file.c_str());
         return app::kExitUsage;
     }
-    return writeOut(out, text) ? app::kExitOk : app::kExitRefused;
+    if (!toStdout && !writer.commit(&why)) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), why.c_str());
+        return app::kExitRefused;
+    }
+    return app::kExitOk;
 }
 
 const app::Registrar regList{{"list", "print the grid rows of a data file (list FILE [--unit U] [--decimals N] [--view 0|1])", runList}};

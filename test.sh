@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 ./scripts/build.sh build -DZ9_GUI=ON
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j "$(nproc)")
-# The image and parser code again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The image and parser code again under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+# fuzz smoke: every reader's fuzz target over its seed corpus plus seeded random mutations.
 ./scripts/build.sh build-asan -DZ9_GUI=OFF -DZ9_BENCH=OFF -DZ9_SANITIZE=ON
-(cd build-asan && ctest --output-on-failure --timeout 600 -j "$(nproc)" -L "geometry|measure|data|shell|video")
+(cd build-asan && ctest --output-on-failure --timeout 600 -j "$(nproc)" -L "geometry|measure|data|shell|video|fuzz")

@@ -75,6 +75,7 @@ struct KeyValue {
     std::string key;
     double value = 0.0;
     bool hasValue = false;
+    int line = 0;
 };
 
 // A refused line (shell/line_reader.h) ends the reading and is left in `refused`.
@@ -90,6 +91,7 @@ std::vector<KeyValue> readKeyValues(const std::string& content, std::optional<Li
         std::string rest;
         std::getline(ls, rest);
         kv.hasValue = parseNumber(rest, kv.value);
+        kv.line = lines.number();
         out.push_back(kv);
     }
     refused = lines.error();
@@ -125,8 +127,9 @@ CompensationLoad loadCompensationTable(const std::filesystem::path& mainFile, Co
     }
     for (const auto& kv : mainValues) {
         if (!kv.hasValue) continue;
-        if (kv.key == "TotalPoint:") points = static_cast<int>(kv.value);
-        else if (kv.key == "TotalSect:") sections = static_cast<int>(kv.value);
+        // Counts outside the limits are refused below; a huge value must not reach the conversion.
+        if (kv.key == "TotalPoint:") points = kv.value >= 0 && kv.value <= kMaxPoints ? static_cast<int>(kv.value) : -1;
+        else if (kv.key == "TotalSect:") sections = kv.value >= 0 && kv.value <= kMaxBands ? static_cast<int>(kv.value) : -1;
         else if (kv.key == "CompensationSection:" && bands.size() < static_cast<std::size_t>(kMaxBands))
             bands.push_back(kv.value);
     }
@@ -162,6 +165,12 @@ CompensationLoad loadCompensationTable(const std::filesystem::path& mainFile, Co
         }
         for (const auto& kv : bandValues) {
             if (!kv.hasValue) continue;
+            if ((kv.key == "EachValueACS:" || kv.key == "RealValueACS:") && !std::isfinite(kv.value)) {
+                // An overflowing number ("1e999") would make every lookup infinite.
+                result.textId = 6036;
+                result.detail = lineErrorText(bandFile, LineError{kv.line, kv.key + " is not a finite number"});
+                return result;
+            }
             if (kv.key == "EachValueACS:") {
                 if (static_cast<int>(r.size()) >= points) tooMany = true;
                 else r.push_back(kv.value);

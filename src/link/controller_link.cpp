@@ -36,7 +36,8 @@ bool ControllerLink::openAuxChannel() {
     if (aux_) return false;
     // The auxiliary channel always runs at 9600 baud with the time-outs 50, 5, 50, 5, 50 ms.
     PortOpenError err = PortOpenError::None;
-    aux_ = openSerialPort(auxDevicePath(), 9600, SerialTimeouts{}, &err);
+    aux_ = openPort ? openPort(auxDevicePath(), 9600, SerialTimeouts{}, &err)
+                    : openSerialPort(auxDevicePath(), 9600, SerialTimeouts{}, &err);
     if (!aux_) {
         if (err == PortOpenError::BadSettings) return false;  // settings refused: no message
         host_.showMessage("INVALID HANDLE COM2 VALUE!");
@@ -50,7 +51,8 @@ bool ControllerLink::openControllerChannel() {
     state.connected = false;
     PortOpenError err = PortOpenError::None;
     if (settings.comBaud <= 0) settings.comBaud = 9600;
-    controller_ = openSerialPort(controllerDevicePath(), settings.comBaud, settings.timeouts, &err);
+    controller_ = openPort ? openPort(controllerDevicePath(), settings.comBaud, settings.timeouts, &err)
+                           : openSerialPort(controllerDevicePath(), settings.comBaud, settings.timeouts, &err);
     if (!controller_) {
         if (err != PortOpenError::BadSettings) host_.setStatusPanel(6, "INVALID HANDLE VALUE");
         return false;
@@ -144,6 +146,9 @@ bool ControllerLink::readPosition() {
             return false;
         }
         if (n == static_cast<int>(len) && frameValid(frame)) {
+            // A byte right behind the frame means it was not read from its start (a stray, late or
+            // repeated reply shifted it); its check byte can still pass by chance, so it is not used.
+            if (byteFollows()) continue;
             ok = true;
             break;
         }
@@ -159,6 +164,17 @@ bool ControllerLink::readPosition() {
     coords_.forwardConvert(info.hasZ, &host_);
     state.positionReadBusy = false;
     return true;
+}
+
+bool ControllerLink::byteFollows() {
+    // The rest of a shifted reply follows back to back: waiting a few character times is enough.
+    const SerialTimeouts t = controller_->timeouts();
+    SerialTimeouts peek{kMaxTimeout, kMaxTimeout, kFollowWaitMs, t.writeTotalMultiplier, t.writeTotalConstant};
+    controller_->setTimeouts(peek);
+    std::uint8_t b = 0;
+    const int n = controller_->read({&b, 1});
+    controller_->setTimeouts(t);
+    return n == 1;
 }
 
 PositionTexts ControllerLink::positionTexts(double x, double y, double z) const {

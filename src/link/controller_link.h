@@ -57,6 +57,10 @@ public:
     std::string auxDevicePath() const;
     // Called after a successful connection (the window enables ClockTimer here).
     std::function<void()> onConnected;
+    // Opens a channel; unset: openSerialPort. Tests and fuzz targets put a port of their own here.
+    using PortOpener = std::function<std::unique_ptr<SerialPort>(const std::string& device, int baud,
+                                                                 const SerialTimeouts& timeouts, PortOpenError* error)>;
+    PortOpener openPort;
 
     // Protocol.
     bool checkController();                                  // CheckController
@@ -96,6 +100,9 @@ private:
     int xyMove(bool scale, char letter, double dX, double dY, double targetX, double targetY);
     int finishXY(int result);
     void showCurrentPosition();
+    // True when a byte arrives within kFollowWaitMs after a position frame.
+    bool byteFollows();
+    static constexpr std::uint32_t kFollowWaitMs = 3;
     static std::uint8_t levelByte(int level);
 
     OperatorHost& host_;

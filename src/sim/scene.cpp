@@ -5,6 +5,7 @@
 #include <set>
 
 #include "shell/atomic_file.h"
+#include "sim/machine_model_scene.h"
 
 namespace z9::sim {
 
@@ -387,22 +388,7 @@ std::string numberOverflowMessage(std::string_view text, const std::string& sour
     return m + "the number " + token + " is out of range";
 }
 
-}  // namespace
-
-Scene parseScene(std::string_view text, const std::string& source) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // The library reports the byte offset; name the line as well.
-        const std::size_t byte = std::min(static_cast<std::size_t>(e.byte), text.size());
-        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n');
-        throw SceneError(source + ":" + std::to_string(line) + ": not valid JSON");
-    } catch (const json::exception& e) {
-        // A number too large for a double: name its line and the key it belongs to.
-        throw SceneError(numberOverflowMessage(text, source, e.what()));
-    }
-    if (!root.is_object()) throw SceneError(source + ": the scene must be a JSON object");
+Scene sceneOf(const json& root, const std::string& source) {
     refuseUnknownKeys(root, {"machine", "camera", "features", "name", "comment"}, source);
     Scene s;
     s.source = source;
@@ -420,6 +406,33 @@ Scene parseScene(std::string_view text, const std::string& source) {
         ++index;
     }
     return s;
+}
+
+}  // namespace
+
+Scene parseScene(std::string_view text, const std::string& source) {
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // The library reports the byte offset; name the line as well.
+        const std::size_t byte = std::min(static_cast<std::size_t>(e.byte), text.size());
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n');
+        throw SceneError(source + ":" + std::to_string(line) + ": not valid JSON");
+    } catch (const json::exception& e) {
+        // A number too large for a double: name its line and the key it belongs to.
+        throw SceneError(numberOverflowMessage(text, source, e.what()));
+    }
+    if (!root.is_object()) throw SceneError(source + ": the scene must be a JSON object");
+    try {
+        Scene s = sceneOf(root, source);
+        // The machine model's extras are checked now, so a scene that loads also starts a machine.
+        machineSetupFrom(s);
+        return s;
+    } catch (const json::exception& e) {
+        // A value of a type the checks did not expect: refused like every other bad value.
+        throw SceneError(source + ": " + e.what());
+    }
 }
 
 Scene loadScene(const std::filesystem::path& path) {

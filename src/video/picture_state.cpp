@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -159,6 +160,17 @@ std::string pictureMeasurementText(const PictureState& s) {
     return t;
 }
 
+namespace {
+// A whole-number field of a measurement line; values beyond the 32-bit range (or not a number)
+// would make the conversion undefined, so they are cut to the range.
+std::int32_t wholeField(double v) {
+    if (!(v == v)) return 0;
+    if (v <= -2147483648.0) return INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return static_cast<std::int32_t>(v);
+}
+}  // namespace
+
 bool readPictureMeasurements(const std::string& text, std::vector<PictureMeasurement>& out, std::string* error) {
     std::istringstream in(text);
     std::string line;
@@ -182,15 +194,15 @@ bool readPictureMeasurements(const std::string& text, std::vector<PictureMeasure
         }
         if (list.size() >= kMaxPictureMeasurements) continue;  // the list holds ten entries
         PictureMeasurement m;
-        m.kind = static_cast<std::int32_t>(v[1]);
-        m.element = static_cast<std::int32_t>(v[2]);
+        m.kind = wholeField(v[1]);
+        m.element = wholeField(v[2]);
         for (int k = 0; k < 4; ++k) {
             m.x[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(3 + 2 * k)];
             m.y[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(4 + 2 * k)];
         }
         m.value = v[11];
-        m.colour = static_cast<std::int32_t>(v[12]);
-        m.penWidth = static_cast<std::int32_t>(v[13]);
+        m.colour = wholeField(v[12]);
+        m.penWidth = wholeField(v[13]);
         list.push_back(m);
     }
     out = std::move(list);

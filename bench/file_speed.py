@@ -66,7 +66,7 @@ def write_data_file(path, records):
 
 def farm(a, b, runs):
     cmd = ["farm-bench", "-n", str(runs), "--timeout", "600", "--vs", b, "--"] + a
-    print("$ " + " ".join(cmd[:8]) + " -- " + " ".join(a[:4]) + (" ..." if len(a) > 4 else ""), flush=True)
+    print(f"$ farm-bench -n {runs} --vs '{b[:60]}...' -- {' '.join(a[:4])} ...", flush=True)
     subprocess.run(cmd, check=False)
 
 

@@ -201,10 +201,10 @@ struct Pass {
     }
 };
 
-// Half window that holds four blur widths of a step seen along an axis at the given slope.
+// Half window that holds 3.5 blur widths of a step seen along an axis at the given slope.
 int halfWindow(double slope, int extra) {
     const double stretch = std::sqrt(1.0 + slope * slope);
-    return std::clamp(static_cast<int>(std::ceil(4.0 * stretch)) + extra, 4, 14);
+    return std::clamp(static_cast<int>(std::ceil(3.5 * stretch)) + extra, 4, 14);
 }
 
 }  // namespace

@@ -156,19 +156,15 @@ bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
 
 }  // namespace
 
-bool stripeEdgePoints(const GrayImage& g, StripeTrace& t, StripeEdges& out, std::string* reason) {
+bool stripeEdgePoints(const GrayImage& g, StripeTrace& t, StripeEdges& out, std::string* reason, bool straighten) {
     out = {};
     if (t.end <= t.start || t.start < 0 || static_cast<std::size_t>(t.end) >= t.e1.size()) {
         if (reason) *reason = "the trace covers a single column or row";
         return false;
     }
-    ModifyBeeline(t.e1, t.start, t.end);
-    ModifyBeeline(t.e2, t.start, t.end);
-    int n = (t.end - t.start) / 2;
-    if (n % 2) ++n;
-    if (n <= 0) {
-        if (reason) *reason = "the trace covers a single column or row";
-        return false;
+    if (straighten) {
+        ModifyBeeline(t.e1, t.start, t.end);
+        ModifyBeeline(t.e2, t.start, t.end);
     }
     // Both edges across every traced column (row): the first from outside up to the stripe's
     // middle, the second from the middle outward. The walks give the stripe's pixels e1 … e2.
@@ -272,7 +268,7 @@ bool findMark(const GrayImage& g, int seedX, int seedY, int windowW, int windowH
     out = {};
     StripeTrace trace;
     if (!singleThresholdTrace(g, seedX, seedY, windowW, windowH, levels, -1, trace, reason)) return false;
-    if (!stripeEdgePoints(g, trace, out.edges, reason)) {
+    if (!stripeEdgePoints(g, trace, out.edges, reason, false)) {
         if (reason && trace.end <= trace.start) *reason = "the mark trace covers a single row";
         return false;
     }

@@ -52,8 +52,10 @@ bool traceStripe(const GrayImage& g, const TraceParams& p, StripeTrace& out, std
 // Straightens both edge tables (the coarse edges), refines both edges on the image and places A1,
 // B1 and A2, B2 on the fitted lines at start + n ÷ 2 and end − n ÷ 2 (n = (end − start) ÷ 2, made
 // even). A trace of a single column (row), or an edge whose plateaus are not found, is a failed
-// detection.
-bool stripeEdgePoints(const GrayImage& g, StripeTrace& trace, StripeEdges& out, std::string* reason = nullptr);
+// detection. Without `straighten` the raw tables serve as the coarse edges (the robust fit sets
+// their stray entries aside): the ruler mark's long traces skip the quadratic straightening.
+bool stripeEdgePoints(const GrayImage& g, StripeTrace& trace, StripeEdges& out, std::string* reason = nullptr,
+                      bool straighten = true);
 
 struct LineCentreResult {
     StripeEdges edges;        // A1, A2, B1, B2 in frame pixels

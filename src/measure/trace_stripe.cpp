@@ -141,8 +141,10 @@ bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
         PointF d = lines[i]->d;
         if (i < 2) d = {d.y, -d.x};
         if (d.x * ref.x + d.y * ref.y < 0.0) d = {-d.x, -d.y};
-        sx += lines[i]->used * d.x;
-        sy += lines[i]->used * d.y;
+        // A side's direction is known to 1 / (n · span²), n³ for crossings a pixel apart.
+        const double w = std::pow(static_cast<double>(lines[i]->used), 3);
+        sx += w * d.x;
+        sy += w * d.y;
     }
     const double len = std::hypot(sx, sy);
     if (!(len > 0.0)) return false;

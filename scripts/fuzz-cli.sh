@@ -39,7 +39,8 @@ def commands(kind, f):
     if kind == "frame_file": return [[cli, "detect", "levels", f]]
     if kind == "scene": return [[sim, "render", "--scene", f, "--x", "100", "--y", "80", "-o", out + ".bmp"]]
     return []
-kinds = [k for k in sorted(os.listdir(seeds)) if commands(k, "x")]
+handled = {"data_file", "report_format", "system_config", "ccd_calibration", "frame_file", "scene"}
+kinds = [k for k in sorted(os.listdir(seeds)) if k in handled]
 pool = {k: [open(os.path.join(seeds, k, n), "rb").read() for n in sorted(os.listdir(os.path.join(seeds, k)))] for k in kinds}
 env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", UBSAN_OPTIONS="print_stacktrace=1")
 bad = runs = 0
@@ -53,14 +54,15 @@ for i in range(count):
         try:
             p = subprocess.run(cmd, capture_output=True, timeout=20, env=env)
             err = p.stderr.decode("utf-8", "replace")
+            code = p.returncode
             failed = p.returncode < 0 or p.returncode > 3 or "runtime error" in err or "Sanitizer" in err or "terminate called" in err
         except subprocess.TimeoutExpired:
-            failed, err = True, "no answer within 20 s"
+            code, failed, err = None, True, "no answer within 20 s"
         if failed:
             bad += 1
             keep = os.path.join(tmp, f"finding-{bad}-{kind}")
             shutil.copy(f, keep)
-            print(f"FINDING {' '.join(cmd[:2])} {kind}: exit {p.returncode if 'p' in dir() else '?'} -> {keep}\n{err[-2000:]}")
+            print(f"FINDING {' '.join(cmd[:2])} {kind}: exit {code} -> {keep}\n{err[-2000:]}")
 print(f"{runs} runs of {count} mutated files, {bad} findings")
 sys.exit(1 if bad else 0)
 PY

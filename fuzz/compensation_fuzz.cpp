@@ -21,13 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this process, removed at exit (kept alive past the static destructors on purpose).
 const fs::path& workFolder() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("z9-fuzz-compensation-" + std::to_string(::getpid()));
-        fs::create_directories(d);
+    static const fs::path* dir = [] {
+        auto* d = new fs::path(fs::temp_directory_path() / ("z9-fuzz-compensation-" + std::to_string(::getpid())));
+        fs::create_directories(*d);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(workFolder(), ec);
+        });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 void writeFile(const fs::path& p, std::string_view bytes) {

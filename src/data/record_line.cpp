@@ -163,7 +163,7 @@ bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std:
     const std::size_t size = name ? name->size() : spare->size();
     std::memset(dst, 0, size);
     if (ascii) {  // the same bytes in Big5 and UTF-8: taken as they are, without a conversion
-        std::memcpy(dst, raw.data(), raw.size());
+        if (!raw.empty()) std::memcpy(dst, raw.data(), raw.size());
         return true;
     }
     auto utf8 = fileTextToUtf8(raw);

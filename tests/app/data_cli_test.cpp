@@ -11,29 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "app/tool_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-};
+using CliRun = z9::testing::ToolRun;
 
-std::string errFile() { return "/tmp/z9-data-cli-" + std::to_string(::getpid()) + ".err"; }
-
-CliRun run(const std::string& args) {
-    const std::string cmd = std::string(Z9_BIN_DIR) + "/zeta900-cli " + args + " 2>" + errFile();
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+CliRun run(const std::string& args) { return z9::testing::runTool("zeta900-cli", args); }
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -93,10 +79,9 @@ TEST(DataCli, MalformedInputNamesFileAndLine) {
     }
     CliRun r = run("list " + bad.string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(readAll(errFile()), bad.string() + ":2: expected 78 numbers, found 3\n");
+    EXPECT_EQ(r.err, bad.string() + ":2: expected 78 numbers, found 3\n");
     EXPECT_EQ(run("list --unit furlong " + bad.string()).code, 2);
     fs::remove(bad);
-    fs::remove(errFile());
 }
 
 TEST(DataCli, EditAppliesRangeOperationsAndCopyConnect) {
@@ -132,5 +117,4 @@ TEST(DataCli, EditAppliesRangeOperationsAndCopyConnect) {
     EXPECT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() + " --op 2 --from 0 --to 2").code, 1);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(run("edit " + fixture("rev86.ORG") + " -o " + out.string() + " --op 3").code, 2);
-    fs::remove(errFile());
 }

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code = -1;
-    std::string out, err;
-};
+using z9::testing::ToolRun;
 
 class DetectCli : public ::testing::Test {
 protected:
@@ -32,23 +31,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    ToolRun run(const std::string& tool, const std::string& args) {
-        const fs::path err = dir / "stderr.txt";
-        const std::string cmd = std::string(Z9_BIN_DIR) + "/" + tool + " " + args + " 2>" + err.string();
-        ToolRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        std::stringstream s;
-        s << in.rdbuf();
-        r.err = s.str();
-        return r;
-    }
+    ToolRun run(const std::string& tool, const std::string& args) { return z9::testing::runTool(tool, args); }
     // Renders the features with the stage at (100, 80) mm (200 px/mm) into NAME.bmp.
     fs::path frame(const std::string& name, const std::string& features, const std::string& lights = "") {
         const fs::path scene = dir / (name + ".json");

@@ -8,8 +8,10 @@ sim::Scene loadSimulationScene(const std::string& given, const std::vector<std::
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) return sim::loadScene(p);
     }
-    return sim::parseScene(R"({"features": []})", "(empty board)");
+    return emptyBoard();
 }
+
+sim::Scene emptyBoard() { return sim::parseScene(R"({"features": []})", "(empty board)"); }
 
 std::vector<std::filesystem::path> demoScenePaths(const std::filesystem::path& binDir) {
     return {binDir / "../share/scenes/demo.json", binDir / "../../share/scenes/demo.json",

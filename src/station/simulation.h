@@ -15,6 +15,9 @@ namespace z9 {
 // empty board. Throws sim::SceneError naming the file and the key when the scene does not load.
 sim::Scene loadSimulationScene(const std::string& given, const std::vector<std::filesystem::path>& search);
 
+// A board without features (what the camera sees when no scene could be read).
+sim::Scene emptyBoard();
+
 // The demo scene's places relative to a program file in `binDir` (build tree and installed tree).
 std::vector<std::filesystem::path> demoScenePaths(const std::filesystem::path& binDir);
 

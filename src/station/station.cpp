@@ -9,6 +9,7 @@
 #include "sim/simulated_machine.h"
 #include "station/simulation.h"
 #include "video/bmp.h"
+#include "video/frame_file.h"
 #include "video/capture_start.h"
 #include "video/picture_camera.h"
 #include "video/v4l2_camera.h"
@@ -55,12 +56,6 @@ measure::MeasureBinding bindingOf(Station& s, measure::MeasureSurroundings& arou
     return {s.host(), s.display, s.list, s.coords, s.calibration.current(), s.aid, s.gray, s.link.lights, link, around};
 }
 
-bool loadBmpOnly(const std::filesystem::path& file, Image24& out, std::string* error) {
-    if (readBmp(file, out)) return true;
-    if (error) *error = "not a BMP picture";
-    return false;
-}
-
 }  // namespace
 
 Station::Station(StationOptions options, OperatorHost& host)
@@ -75,8 +70,9 @@ Station::Station(StationOptions options, OperatorHost& host)
       session(bindingOf(*this, *this)),
       vision_(std::make_shared<measure::VisionState>()),
       linkView_(std::make_unique<LinkViewRelay>(*this)) {
+    if (options_.simulate) scene_ = loadScene();
     seedHome();
-    if (options_.simulate && !options_.machineLink && scene_) {
+    if (options_.simulate && !options_.machineLink) {
         // The camera alone on the twin: the stage stands where the coordinate model says, first at
         // the scene's start.
         coords.workX = scene_->machine.startMm[0] * 1000.0;
@@ -308,7 +304,7 @@ std::shared_ptr<sim::Scene> Station::loadScene() {
         return std::make_shared<sim::Scene>(loadSimulationScene(options_.scene, options_.sceneSearch));
     } catch (const std::exception& e) {
         host_.showMessage(e.what());
-        return std::make_shared<sim::Scene>(sim::parseScene(R"({"features": []})", "(empty board)"));
+        return std::make_shared<sim::Scene>(emptyBoard());
     }
 }
 
@@ -316,17 +312,13 @@ void Station::seedHome() {
     // A new home folder is set up as an installer would: the default configuration and, on the twin,
     // the calibration of the simulated camera.
     std::optional<z9::CcdCalibration> cal;
-    if (options_.simulate) {
-        scene_ = loadScene();
-        cal = z9::CcdCalibration::from(scene_->camera.pxPerMm[0], scene_->camera.pxPerMm[1]);
-    }
+    if (scene_) cal = z9::CcdCalibration::from(scene_->camera.pxPerMm[0], scene_->camera.pxPerMm[1]);
     const HomeSeedOutcome out = prepareHomeFolder(home, SystemConfig{}, cal);
     if (!out.error.empty()) host_.showMessage(out.error);
 }
 
 bool Station::startSimulation() {
     if (machine_) return true;
-    if (!scene_) scene_ = loadScene();
     machine_ = std::make_unique<sim::SimulatedMachine>(sim::machineSetupFrom(*scene_));
     std::string error;
     if (!machine_->start(&error)) {
@@ -341,7 +333,6 @@ bool Station::startSimulation() {
 
 bool Station::connectCamera() {
     if (options_.simulate) {
-        if (!scene_) scene_ = loadScene();
         auto cam = std::make_unique<sim::SimCamera>(scene_, [this]() {
             sim::StageState s;
             if (!machine_) {
@@ -365,7 +356,11 @@ bool Station::connectCamera() {
         std::vector<CameraDriver> drivers(1);
         drivers[0].description = std::string("Picture files: ") + folder;
         const std::string dir = folder;
-        auto loader = options_.pictureLoader ? options_.pictureLoader : loadBmpOnly;
+        auto loader = options_.pictureLoader;
+        if (!loader)
+            loader = [](const std::filesystem::path& file, Image24& out, std::string* error) {
+                return readFrameFile(file, out, error);
+            };
         drivers[0].open = [dir, loader]() { return std::make_unique<PictureCamera>(dir, loader); };
         camera_ = connectCaptureDriver(drivers, "Picture files", host_);
     } else {

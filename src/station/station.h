@@ -59,7 +59,7 @@ struct StationOptions {
     std::shared_ptr<sim::Scene> loadedScene;  // a scene the caller has read already (instead of `scene`)
     bool machineLink = true;  // light channel, handshake, lights, "Go Home" question; off in window tests
     bool camera = true;       // capture driver (the simulated camera with --simulate)
-    // Reads a picture file for the picture-folder camera ($ZETA900_PICTURE_CAMERA); unset: BMP only.
+    // Reads a picture file for the picture-folder camera ($ZETA900_PICTURE_CAMERA); unset: BMP and PNG.
     std::function<bool(const std::filesystem::path&, Image24&, std::string*)> pictureLoader;
 };
 

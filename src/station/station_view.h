@@ -23,8 +23,6 @@ public:
     virtual bool recheckChecked() const { return false; }
     // A record was stored at `position` of the list: show its row.
     virtual void recordStored(int position) {}
-    // The measuring panel changed (opened, step taken, closed).
-    virtual void measurePanelChanged() {}
     // The list was emptied: the title follows ("ZETA900 - New File").
     virtual void updateTitle() {}
     // The grid's scroll marker follows the current row.

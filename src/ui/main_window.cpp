@@ -408,7 +408,6 @@ void MainWindow::recordStored(int position) {
     showRecord(position);
 }
 
-void MainWindow::measurePanelChanged() { measureMenu_->showPanelState(); }
 void MainWindow::moveScrollMarker() { grid_->moveMarker(); }
 void MainWindow::showLabelC(const std::string& t) { linkPanel_->showLabelC(t); }
 void MainWindow::linkConnected() { linkPanel_->startClock(); }

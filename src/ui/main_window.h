@@ -174,7 +174,6 @@ private:
     void refreshView() override;
     void aidChanged() override;
     void recordStored(int position) override;
-    void measurePanelChanged() override;
     void moveScrollMarker() override;
     void showLabelC(const std::string& text) override;
     void linkConnected() override;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "geometry/plane.h"
 #include "shell/units.h"
 #include "sim/scene.h"
 #include "station/console_host.h"
@@ -60,15 +61,6 @@ private:
 
 // --- truth from the scene ------------------------------------------------------------------------
 
-double distanceToSegment(double px, double py, double x1, double y1, double x2, double y2, double& fx, double& fy) {
-    const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / l2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    fx = x1 + t * dx;
-    fy = y1 + t * dy;
-    return std::hypot(px - fx, py - fy);
-}
-
 // Prints the truth of the feature of the right type nearest to the crosshair (xMm, yMm); values in
 // the output unit.
 void printTruth(const sim::Scene& scene, const std::string& kind, double xMm, double yMm, double perUm) {
@@ -77,19 +69,22 @@ void printTruth(const sim::Scene& scene, const std::string& kind, double xMm, do
     double footX = 0, footY = 0;
     for (const auto& f : scene.features) {
         using T = sim::FeatureType;
-        double d = std::numeric_limits<double>::infinity(), fx = 0, fy = 0;
+        double d = std::numeric_limits<double>::infinity();
+        PointF foot;
         const bool round = f.type == T::Hole || f.type == T::Ring || f.type == T::Dot || f.type == T::CrossCircle;
         if ((kind == "circle" && round) || (kind == "arc" && (round || f.type == T::HalfCircle)) ||
             (kind == "rect" && (f.type == T::Pad || f.type == T::Rect))) {
             d = std::hypot(f.x - xMm, f.y - yMm);
         } else if ((kind == "line-width" && f.type == T::Trace) || (kind == "edge" && f.type == T::Edge)) {
-            d = distanceToSegment(xMm, yMm, f.x1, f.y1, f.x2, f.y2, fx, fy);
+            const PointF a{f.x1, f.y1}, b{f.x2, f.y2}, at{xMm, yMm};
+            d = distanceToSegment(a, b, at);
+            foot = footOnLine(a, b, at);
         }
         if (d < bestDist) {
             bestDist = d;
             best = &f;
-            footX = fx;
-            footY = fy;
+            footX = foot.x;
+            footY = foot.y;
         }
     }
     if (!best) {
@@ -108,8 +103,8 @@ void printTruth(const sim::Scene& scene, const std::string& kind, double xMm, do
     } else if (kind == "line-width") {
         std::printf("truth %s %.3f %.3f %.3f\n", type.c_str(), v(footX), v(footY), v(f.w));
     } else {
-        const double angle = std::atan2(f.y2 - f.y1, f.x2 - f.x1) * 180.0 / 3.14159265358979323846;
-        std::printf("truth %s %.3f %.3f %.4f\n", type.c_str(), v(footX), v(footY), angle < 0 ? angle + 360.0 : angle);
+        const double angle = directionDeg({f.x1, f.y1}, {f.x2, f.y2});
+        std::printf("truth %s %.3f %.3f %.4f\n", type.c_str(), v(footX), v(footY), angle);
     }
 }
 
@@ -137,14 +132,12 @@ int runMeasure(int argc, char** argv) {
         return app::kExitUsage;
     }
     // µm per output unit: values are divided by it on output, --at multiplied.
-    double umPerUnit = 1.0;
-    if (unitName == "mm") umPerUnit = 1000.0;
-    else if (unitName == "inch") umPerUnit = 25400.0;
-    else if (unitName == "mil") umPerUnit = 25.4;
-    else if (unitName != "um") {
+    Unit unit = Unit::Micrometre;
+    if (!parseUnit(unitName, unit)) {
         std::fprintf(stderr, "measure: unknown unit \"%s\" (um, mm, inch, mil)\n", unitName.c_str());
         return app::kExitUsage;
     }
+    const double umPerUnit = unitFactorOf(unit);
 
     StationOptions options;
     options.simulate = true;

@@ -27,10 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string once = z9::dataFileText(list, cal);
         z9::MeasureList again;
         const z9::DataFileInfo info2 = z9::readDataFileText(once, again, z9::LoadMode::Replace);
-        // Known fault of the record reader, kept as tests/fixtures/fuzz/known/data_file/name-swallows-fields.ORG:
-        // a record line with one field too many is taken with the extra field in its name, and the
-        // name written back no longer fits. Checked again once the reader refuses such lines.
-        if (info2.error && info2.error->reason.find("name is longer than") != std::string::npos) return 0;
         Z9_FUZZ_CHECK(!info2.error, "a written data file is refused: " + info2.error->reason);
         Z9_FUZZ_CHECK(z9::dataFileText(again, cal) == once, "a data file does not read back the same");
     }

@@ -129,6 +129,19 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
+// The text with blanks around it removed and every run of blanks inside it made one blank.
+std::string singleBlanks(std::string_view s) {
+    s = trimBlanks(s);
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && !out.empty() && out.back() == ' ') continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
 bool parseInt(std::string_view s, long long& v) {
     s = trimBlanks(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -310,12 +323,24 @@ bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, st
         return false;
     }
     std::string_view texts = pos <= line.size() ? line.substr(pos) : std::string_view();
+    // Blanks at the end of the line belong to neither text: the writer puts two blanks between the
+    // name and the second text, so a second text ending in blanks would move the split on the next read.
+    while (!texts.empty() && (texts.back() == ' ' || texts.back() == '\t')) texts.remove_suffix(1);
     std::string_view name = texts, spare;
     const std::string_view sep = rev == Revision::Rev51 ? std::string_view(",") : std::string_view("  ");
     std::size_t at = texts.rfind(sep);
     if (at != std::string_view::npos) {
         name = texts.substr(0, at);
         spare = texts.substr(at + sep.size());
+    }
+    std::string nameKept, spareKept;
+    if (rev == Revision::Rev51) {
+        // These files separate the texts by a comma; saved again they are separated by two blanks, so
+        // runs of blanks inside them become one and blanks around them go.
+        nameKept = singleBlanks(name);
+        spareKept = singleBlanks(spare);
+        name = nameKept;
+        spare = spareKept;
     }
     if (!readText(name, 19, "the name", &out.name, nullptr, error)) return false;
     if (!readText(spare, 11, "the second text", nullptr, &out.spareText, error)) return false;

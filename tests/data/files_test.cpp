@@ -114,6 +114,50 @@ TEST(DataFile, NineCharacterBig5NamesSurviveOpenAndSave) {
     EXPECT_EQ(dataFileText(again, 445.12), first);
 }
 
+// The texts at the end of a record line, as an older or a current file holds them: what is read is
+// saved as two blank-separated texts, and that file must read back to the same texts.
+TEST(DataFile, RecordTextsSurviveSavingAgain) {
+    const std::string numbers51 = [] {
+        std::string s;
+        for (int i = 0; i < 42; ++i) s += "0,";
+        for (int i = 0; i < 30; ++i) s += "1.000000,";
+        return s;
+    }();
+    struct Case {
+        const char* header;
+        std::string texts;
+        const char* name;
+        const char* spare;
+    } cases[] = {
+        // A second text ending in blanks no longer moves the split on the next read.
+        {"Rev5.1", "HOLE,A-B  ", "HOLE", "A-B"},
+        // One field too many: the extra number stays in the name, which then still reads back.
+        {"Rev5.1", "0.000000,0.000000,A-B  ", "0.000000,0.000000", "A-B"},
+        {"Rev5.1", "  A  B , C  D ", "A B", "C D"},
+        {"Rev5.1", "HOLE ,", "HOLE", ""},
+        {"Rev6.6", "HOLE  A-B   ", "HOLE", "A-B"},
+        {"Rev6.6", "HOLE   ", "HOLE", ""},
+        {"Rev6.6", "A  B   C", "A  B ", "C"},
+    };
+    for (const Case& c : cases) {
+        std::string numbers = numbers51;
+        if (std::string(c.header) == "Rev6.6") numbers = "0,0,0,0,0,0," + numbers51;
+        const std::string file = std::string("#ZETA900 Measurement Data for ") + c.header +
+                                 "\nCCDCalibrationAvg: 100.0\n" + numbers + c.texts + "\n#END\n";
+        MeasureList list;
+        DataFileInfo info = readDataFileText(file, list, LoadMode::Replace);
+        ASSERT_FALSE(info.error) << c.texts << ": " << info.error->reason;
+        ASSERT_EQ(list.count(), 1) << c.texts;
+        EXPECT_EQ(list.at(0).nameText(), c.name) << c.texts;
+        EXPECT_EQ(list.at(0).spareTextValue(), c.spare) << c.texts;
+        const std::string once = dataFileText(list, 100.0);
+        MeasureList again;
+        info = readDataFileText(once, again, LoadMode::Replace);
+        ASSERT_FALSE(info.error) << c.texts << ": " << info.error->reason;
+        EXPECT_EQ(dataFileText(again, 100.0), once) << c.texts;
+    }
+}
+
 TEST(DataFile, EveryRevisionReadsWithTheFieldsItCarries) {
     struct Case {
         const char* file;

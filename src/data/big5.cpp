@@ -98,6 +98,14 @@ std::string utf8ToBig5(std::string_view utf8) {
     return r.value_or(std::string());
 }
 
+std::string textForFile(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    thread_local Converter conv("CP950", "UTF-8");
+    auto big5 = conv.run(utf8, false, utf8CharLength);
+    if (!big5 || fileTextToUtf8(*big5) != utf8) return std::string(utf8);
+    return *big5;
+}
+
 std::optional<std::string> fileTextToUtf8(std::string_view bytes) {
     if (isAscii(bytes) || isValidUtf8(bytes)) return std::string(bytes);
     thread_local Converter conv("UTF-8", "CP950");

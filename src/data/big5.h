@@ -11,6 +11,10 @@ namespace z9 {
 bool isValidUtf8(std::string_view s);
 // UTF-8 -> Big5. Characters Big5 lacks become '?'.
 std::string utf8ToBig5(std::string_view utf8);
+// UTF-8 -> the bytes a text file of ours holds: Big5, unless Big5 lacks one of its characters or the
+// Big5 bytes would not read back as the same text through fileTextToUtf8 (they can be well-formed
+// UTF-8 themselves); then the UTF-8 as it is, which reads back whole.
+std::string textForFile(std::string_view utf8);
 // Text read from a file -> UTF-8: ASCII and well-formed UTF-8 are taken as they are, anything else is
 // decoded as Big5. Nothing when the bytes are neither (binary garbage).
 std::optional<std::string> fileTextToUtf8(std::string_view bytes);

@@ -93,7 +93,7 @@ std::string reportFormatText(const ReportFormat& f) {
         char head[96];
         std::snprintf(head, sizeof head, "DataFormat: %d  %d  %d  ", i + 1, it.on ? 1 : 0, it.order);
         out += head;
-        out += utf8ToBig5(it.title);
+        out += textForFile(it.title);
         out += '\n';
     }
     out += "#END\n";

@@ -314,6 +314,28 @@ TEST(ReportFormat, DialogRulesAndFileRoundTrip) {
     EXPECT_EQ(h.columns(), (std::vector<int>{1, 2, 5, 11}));
 }
 
+// Titles are written in Big5 where that reads back as the same text, else as UTF-8.
+TEST(ReportFormat, EveryTitleReadsBackAsWritten) {
+    const struct {
+        const char* title;
+        bool big5;
+    } cases[] = {
+        {"數值 Value", true},
+        {"癒疇", false},  // its Big5 bytes C2 A1 C3 A5 are also well-formed UTF-8 ("¡å")
+        {"ä Ω", false},   // Big5 lacks "ä"
+    };
+    for (const auto& c : cases) {
+        ReportFormat f;
+        f.switchItem(2, true);
+        f.items[1].title = c.title;
+        const std::string text = reportFormatText(f);
+        EXPECT_EQ(text.find(c.title) == std::string::npos, c.big5) << c.title;
+        ReportFormat g;
+        ASSERT_TRUE(parseReportFormat(text, g)) << c.title;
+        EXPECT_EQ(g.items[1].title, c.title);
+    }
+}
+
 }  // namespace z9
 
 namespace z9 {

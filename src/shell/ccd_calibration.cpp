@@ -63,8 +63,12 @@ bool parseCcdCalibration(std::string_view text, CcdCalibration& out, std::option
             readValue(line, "CCDCalibrationShow:", show);
     }
     if (refused) *refused = lines.error();
-    const bool usable =
-        !lines.error() && calX > 0.0 && calY > 0.0 && calX / calY <= 2.0 && calY / calX <= 2.0;
+    // The file holds six decimals: a value that would be written as 0.000000 counts as 0 (a show
+    // factor of 0 means the default one, a magnification of 0 is not usable).
+    constexpr double kSmallestWritten = 0.0000005;
+    if (std::fabs(show) < kSmallestWritten) show = 0.0;
+    const bool usable = !lines.error() && calX >= kSmallestWritten && calY >= kSmallestWritten &&
+                        calX / calY <= 2.0 && calY / calX <= 2.0;
     out = usable ? CcdCalibration::from(calX, calY, show) : CcdCalibration::from(1.0, 1.0, show);
     return usable;
 }

@@ -35,6 +35,8 @@ TEST(CcdCalibrationFile, ReadWriteAndTheResetRules) {
         {"CCDCalibrationX: 500\nCCDCalibrationY: 200\n", 1.0, 1.0, false},
         {"CCDCalibrationX: nan\nCCDCalibrationY: 200\n", 1.0, 1.0, false},
         {"", 1.0, 1.0, false},
+        // Values the file's six decimals write as 0: a magnification that small is not usable.
+        {"CCDCalibrationX: 0.0000001\nCCDCalibrationY: 0.0000001\n", 1.0, 1.0, false},
     };
     for (const auto& c : cases) {
         CcdCalibration v;
@@ -53,6 +55,9 @@ TEST(CcdCalibrationFile, ReadWriteAndTheResetRules) {
     EXPECT_EQ(r.calY, 198.5);
     EXPECT_EQ(r.showFactor, 3.0);
     EXPECT_DOUBLE_EQ(r.magnification, std::sqrt(201.25 * 198.5));  // derived on reading
+    // A show factor too small for six decimals is the default one, as 0 is: the file reads back the same.
+    ASSERT_TRUE(parseCcdCalibration("CCDCalibrationX: 200\nCCDCalibrationY: 200\nCCDCalibrationShow: 0.00000000086\n", r));
+    EXPECT_EQ(r.showFactor, CcdCalibration::kDefaultShowFactor);
     EXPECT_FALSE(readCcdCalibration(dir / "missing.dat", r));
     EXPECT_EQ(r.calX, 1.0);
     // A file that is not a calibration file: reset, and the reason names the line.

@@ -52,6 +52,8 @@ public:
     void closeChannels();          // CloseChannels
     bool controllerOpen() const { return controller_ != nullptr; }
     bool auxOpen() const { return aux_ != nullptr; }
+    // The auxiliary channel's port (null when it is not open), for the laser gauge that shares it.
+    SerialPort* auxPort() const { return aux_.get(); }
     // Device paths the channels use (settings.controllerDevice or the COM mapping).
     std::string controllerDevicePath() const;
     std::string auxDevicePath() const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "link/gauge_reply.h"
 #include "link/position_frame.h"
 
 namespace z9::sim {
@@ -185,11 +186,47 @@ EmulatorPort::Clock::time_point ControllerEmulator::onTimer(Clock::time_point no
     return due;
 }
 
+void AuxEmulator::setGauge(std::shared_ptr<LaserGauge> gauge) {
+    std::lock_guard lock(gaugeMutex_);
+    gauge_ = std::move(gauge);
+}
+
+std::shared_ptr<LaserGauge> AuxEmulator::gauge() const {
+    std::lock_guard lock(gaugeMutex_);
+    return gauge_;
+}
+
+void AuxEmulator::gaugeFrame() {
+    static constexpr char kRequest[] = "@00RX4A*\r";
+    const bool request = frame_.size() == sizeof kRequest - 1 && std::equal(frame_.begin(), frame_.end(), kRequest);
+    const std::size_t bytes = frame_.size();
+    frame_.clear();
+    inFrame_ = false;
+    if (!request) return;
+    const auto g = gauge();
+    if (!g || !g->setup().fitted) return;
+    const auto p = model_.truePositionMm();
+    const auto r = gaugeReplyFor(g->readUm(p[0], p[1]));
+    reply(std::vector<std::uint8_t>(r.begin(), r.end()), bytes);
+}
+
 void AuxEmulator::onByte(std::uint8_t b, Clock::time_point) {
+    if (inFrame_) {
+        frame_.push_back(b);
+        if (b == '\r') gaugeFrame();
+        else if (frame_.size() >= 32) {  // no gauge frame is that long: forget it
+            frame_.clear();
+            inFrame_ = false;
+        }
+        return;
+    }
     if (command_ == 0) {
         if (b == 'A' || b == 'G') {
             command_ = b;
             args_.clear();
+        } else if (b == '@') {
+            inFrame_ = true;
+            frame_.assign(1, b);
         }
         return;  // anything else is not a light command
     }

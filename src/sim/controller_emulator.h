@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/emulator_port.h"
+#include "sim/laser_gauge.h"
 #include "sim/machine_model.h"
 
 namespace z9::sim {
@@ -49,11 +50,17 @@ private:
 };
 
 // The light controller on the auxiliary line: "A", b1, b2 (top levels; in light mode 1 top and
-// bottom) and "G", mask (sections), each answered with "*".
+// bottom) and "G", mask (sections), each answered with "*"; the level bytes are binary, any value.
+// The laser gauge on the same line: between commands, '@' … CR (at most 32 bytes) is a gauge frame;
+// "@00RX4A*" is answered with the height at the stage's true position, other frames get nothing.
 class AuxEmulator : public EmulatorPort {
 public:
-    explicit AuxEmulator(MachineModel& model, int lightModal = 0) : model_(model), lightModal_(lightModal) {}
+    explicit AuxEmulator(MachineModel& model, int lightModal = 0)
+        : model_(model), lightModal_(lightModal), gauge_(std::make_shared<LaserGauge>(LaserSetup{}, nullptr)) {}
     void setLightModal(int m) { lightModal_ = m; }
+    // The gauge that answers height requests (a flat board without a scene until set).
+    void setGauge(std::shared_ptr<LaserGauge> gauge);
+    std::shared_ptr<LaserGauge> gauge() const;
 
 protected:
     void onByte(std::uint8_t b, Clock::time_point now) override;
@@ -63,6 +70,11 @@ private:
     std::atomic<int> lightModal_;
     std::uint8_t command_ = 0;
     std::vector<std::uint8_t> args_;
+    bool inFrame_ = false;
+    std::vector<std::uint8_t> frame_;
+    void gaugeFrame();
+    mutable std::mutex gaugeMutex_;
+    std::shared_ptr<LaserGauge> gauge_;
 };
 
 }  // namespace z9::sim

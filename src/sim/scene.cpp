@@ -5,6 +5,7 @@
 #include <set>
 
 #include "shell/atomic_file.h"
+#include "sim/laser_gauge.h"
 #include "sim/machine_model_scene.h"
 
 namespace z9::sim {
@@ -428,6 +429,7 @@ Scene parseScene(std::string_view text, const std::string& source) {
         Scene s = sceneOf(root, source);
         // The machine model's extras are checked now, so a scene that loads also starts a machine.
         machineSetupFrom(s);
+        laserSetupFrom(s);
         return s;
     } catch (const json::exception& e) {
         // A value of a type the checks did not expect: refused like every other bad value.

@@ -4,6 +4,7 @@
 
 #include "shell/home_seed.h"
 #include "shell/texts.h"
+#include "sim/laser_gauge.h"
 #include "sim/machine_model_scene.h"
 #include "sim/sim_camera.h"
 #include "sim/simulated_machine.h"
@@ -320,6 +321,7 @@ void Station::seedHome() {
 bool Station::startSimulation() {
     if (machine_) return true;
     machine_ = std::make_unique<sim::SimulatedMachine>(sim::machineSetupFrom(*scene_));
+    machine_->aux().setGauge(std::make_shared<sim::LaserGauge>(sim::laserSetupFrom(*scene_), scene_));
     std::string error;
     if (!machine_->start(&error)) {
         host_.showMessage(error);

@@ -3,12 +3,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "command_registry.h"
+#include "sim/laser_gauge.h"
 #include "sim/machine_model_scene.h"
 #include "sim/simulated_machine.h"
 
@@ -34,9 +36,12 @@ int runServe(int argc, char** argv) {
         return rc == 0 ? z9::app::kExitOk : z9::app::kExitUsage;
     }
     z9::sim::MachineSetup setup;
+    std::shared_ptr<z9::sim::LaserGauge> gauge;
     if (!sceneFile.empty()) {
         try {
-            setup = z9::sim::machineSetupFrom(z9::sim::loadScene(sceneFile));
+            auto scene = std::make_shared<z9::sim::Scene>(z9::sim::loadScene(sceneFile));
+            setup = z9::sim::machineSetupFrom(*scene);
+            gauge = std::make_shared<z9::sim::LaserGauge>(z9::sim::laserSetupFrom(*scene), scene);
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return z9::app::kExitRefused;
@@ -47,6 +52,7 @@ int runServe(int argc, char** argv) {
     if (reportMs > 0) setup.reportIntervalMs = reportMs;
 
     z9::sim::SimulatedMachine machine(setup);
+    if (gauge) machine.aux().setGauge(gauge);
     std::string error;
     if (!machine.start(&error)) {
         std::cerr << "zeta900-sim: " << error << "\n";

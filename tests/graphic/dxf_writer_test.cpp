@@ -177,24 +177,33 @@ struct Seen {
     std::vector<double> v;
 };
 
-bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
+// Debian's python3 with its python3-ezdxf package.
+bool haveEzdxf() {
+    return std::filesystem::exists("/usr/bin/python3") &&
+           std::filesystem::exists("/usr/lib/python3/dist-packages/ezdxf/__init__.py");
+}
 
-std::vector<Seen> readBack(const std::string& dxf, std::string& err) {
-    const auto file = std::filesystem::temp_directory_path() / ("z9-dxf-" + std::to_string(::getpid()) + ".dxf");
-    {
-        std::FILE* f = std::fopen(file.c_str(), "wb");
-        std::fwrite(dxf.data(), 1, dxf.size(), f);
+// Reads every text back in one run of the script (ezdxf takes a while to load); one list of
+// entities per text.
+std::vector<std::vector<Seen>> readBack(const std::vector<std::string>& texts, std::string& err) {
+    std::vector<std::filesystem::path> files;
+    std::string cmd = "/usr/bin/python3 " + std::string(Z9_TEST_DATA) + "/../graphic/read_dxf.py";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        files.push_back(std::filesystem::temp_directory_path() /
+                        ("z9-dxf-" + std::to_string(::getpid()) + "-" + std::to_string(i) + ".dxf"));
+        std::FILE* f = std::fopen(files.back().c_str(), "wb");
+        std::fwrite(texts[i].data(), 1, texts[i].size(), f);
         std::fclose(f);
+        cmd += " " + files.back().string();
     }
-    const std::string cmd = "/usr/bin/python3 " + std::string(Z9_TEST_DATA) + "/../graphic/read_dxf.py " + file.string();
-    std::vector<Seen> out;
+    std::vector<std::vector<Seen>> out;
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string text;
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
     const int status = ::pclose(p);
-    std::filesystem::remove(file);
+    for (const auto& f : files) std::filesystem::remove(f);
     if (status != 0) err = "read_dxf.py failed: " + text;
     std::istringstream in(text);
     std::string line;
@@ -202,10 +211,15 @@ std::vector<Seen> readBack(const std::string& dxf, std::string& err) {
         std::istringstream ls(line);
         Seen s;
         ls >> s.type;
+        if (s.type == "FILE") {
+            out.emplace_back();
+            continue;
+        }
         double v;
         while (ls >> v) s.v.push_back(v);
-        out.push_back(s);
+        if (!out.empty()) out.back().push_back(s);
     }
+    if (out.size() != texts.size() && err.empty()) err = "read_dxf.py answered for " + std::to_string(out.size()) + " files";
     return out;
 }
 
@@ -215,10 +229,29 @@ bool onArc(double start, double end, double angle) {
     return at <= span;
 }
 
+// One mixed list, its record file and its element files in four units, read back once for all tests.
 class DxfReadBack : public ::testing::Test {
 protected:
+    static constexpr std::array<double, 4> kUnits{1000.0, 1.0, 25400.0, 25.4};
+
+    static void SetUpTestSuite() {
+        if (!haveEzdxf()) return;
+        build();
+        std::vector<std::string> texts{dxfOfRecords(list.records(), 1000.0, &recordCounts)};
+        for (double unit : kUnits) texts.push_back(dxfOfElements(view.elements(), unit));
+        files = readBack(texts, err);
+    }
+    static void TearDownTestSuite() {
+        list = MeasureList{};
+        view = ElementList{};
+        files.clear();
+    }
     void SetUp() override {
         if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+        ASSERT_TRUE(err.empty()) << err;
+    }
+
+    static void build() {
         auto add = [&](MeasureRecord r) {
             r.id = list.nextId;
             list.nextSlot() = r;
@@ -273,16 +306,18 @@ protected:
         view.rebuild(list);
         view.setOrigin(1000, -500);
     }
-    MeasureList list;
-    ElementList view;
+    static inline MeasureList list;
+    static inline ElementList view;
+    static inline DxfCounts recordCounts;
+    static inline std::vector<std::vector<Seen>> files;
+    static inline std::string err;
 };
 
 TEST_F(DxfReadBack, ElementsComeBackWithinAMicrometreInEveryUnit) {
-    for (double unit : {1000.0, 1.0, 25400.0, 25.4}) {
+    for (std::size_t u = 0; u < kUnits.size(); ++u) {
+        const double unit = kUnits[u];
         SCOPED_TRACE("unit " + std::to_string(unit));
-        std::string err;
-        const auto seen = readBack(dxfOfElements(view.elements(), unit), err);
-        ASSERT_TRUE(err.empty()) << err;
+        const auto& seen = files[u + 1];
         const double tol = 1.0 / unit;  // 0.001 mm
         std::size_t k = 0;
         auto expectPoint = [&](double x, double y, PointF p) {
@@ -336,10 +371,8 @@ TEST_F(DxfReadBack, ElementsComeBackWithinAMicrometreInEveryUnit) {
 }
 
 TEST_F(DxfReadBack, RecordsComeBackAsTheirFigures) {
-    std::string err;
-    DxfCounts n;
-    const auto seen = readBack(dxfOfRecords(list.records(), 1000.0, &n), err);
-    ASSERT_TRUE(err.empty()) << err;
+    const DxfCounts& n = recordCounts;
+    const auto& seen = files[0];
     ASSERT_EQ(static_cast<int>(seen.size()), n.entities());
     // Circle, line, X distance, point-to-line (2), rectangle (4), angle (2); the arcs and the point
     // have no record entity.

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a DXF file written by ZETA900 with ezdxf, audits it and prints its entities.
 
-One line per entity of the model space, in file order:
+For every file named: a line "FILE <path>", then one line per entity of its model space, in file
+order:
     LINE x1 y1 x2 y2 | CIRCLE cx cy r | ARC cx cy r start end | POINT x y
 Exit 1 (with the reasons) when ezdxf cannot read the file or its audit finds errors.
 Run it with Debian's own python3, which has python3-ezdxf.
@@ -45,4 +46,8 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    status = 0
+    for name in sys.argv[1:]:
+        print(f"FILE {name}")
+        status = max(status, main(name))
+    sys.exit(status)

@@ -1,0 +1,20 @@
+#include "laser/link_laser_machine.h"
+
+#include "shell/operator_host.h"
+
+namespace z9::laser {
+
+bool LinkLaserMachine::moveTo(double xUm, double yUm) {
+    lastMove_ = link_.moveToXY(xUm, yUm);
+    if (lastMove_ == kMoveDone || lastMove_ == kMoveNothingToDo) return true;
+    if (lastMove_ == kMoveRefused && link_.settings.machineType < 4)
+        link_.host().showMessage("Go to fail: this machine type does not move by itself.");
+    return false;
+}
+
+Position LinkLaserMachine::position() {
+    link_.readPosition();
+    return {link_.coords().workX, link_.coords().workY};
+}
+
+}  // namespace z9::laser

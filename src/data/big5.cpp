@@ -106,10 +106,21 @@ std::string textForFile(std::string_view utf8) {
     return *big5;
 }
 
-std::optional<std::string> fileTextToUtf8(std::string_view bytes) {
-    if (isAscii(bytes) || isValidUtf8(bytes)) return std::string(bytes);
+std::optional<std::string> big5ToUtf8(std::string_view bytes) {
+    if (isAscii(bytes)) return std::string(bytes);
     thread_local Converter conv("UTF-8", "CP950");
     return conv.run(bytes, false, utf8CharLength);
+}
+
+std::optional<std::string> fileTextToUtf8(std::string_view bytes) {
+    if (isAscii(bytes) || isValidUtf8(bytes)) return std::string(bytes);
+    return big5ToUtf8(bytes);
+}
+
+std::optional<std::string> FileTextEncoding::toUtf8(std::string_view bytes) {
+    if (isAscii(bytes)) return std::string(bytes);
+    if (utf8()) return std::string(bytes);  // the whole file is well-formed, so is this text
+    return big5ToUtf8(bytes);
 }
 
 std::string cutUtf8(std::string_view s, std::size_t maxBytes) {

@@ -18,6 +18,25 @@ std::string textForFile(std::string_view utf8);
 // Text read from a file -> UTF-8: ASCII and well-formed UTF-8 are taken as they are, anything else is
 // decoded as Big5. Nothing when the bytes are neither (binary garbage).
 std::optional<std::string> fileTextToUtf8(std::string_view bytes);
+// Big5 -> UTF-8, whatever else the bytes might be; nothing when they are not Big5.
+std::optional<std::string> big5ToUtf8(std::string_view bytes);
+// How the texts of one file are taken. Big5 bytes can be well-formed UTF-8 too, so the choice is made
+// once for the whole file, the first time a text needs it: UTF-8 when the whole file is well-formed
+// UTF-8, else Big5.
+class FileTextEncoding {
+public:
+    explicit FileTextEncoding(std::string_view wholeFile) : file_(wholeFile) {}
+    bool utf8() {
+        if (!utf8_) utf8_ = isValidUtf8(file_);
+        return *utf8_;
+    }
+    // A text of the file -> UTF-8; nothing when it is not text in the file's encoding.
+    std::optional<std::string> toUtf8(std::string_view bytes);
+
+private:
+    std::string_view file_;
+    std::optional<bool> utf8_;
+};
 // Cuts a UTF-8 text to at most `maxBytes` bytes without splitting a character.
 std::string cutUtf8(std::string_view s, std::size_t maxBytes);
 

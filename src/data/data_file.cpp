@@ -97,6 +97,7 @@ DataFileInfo walkDataFile(std::string_view content, Original&& original, Record&
     DataFileInfo info;
     MeasureRecord r{};
     std::string reason;
+    FileTextEncoding encoding(content);
     auto refused = forEachLine(content, [&](int number, std::string_view line) {
         if (line.rfind("#END", 0) == 0) return false;
         if (number == 1) {
@@ -111,7 +112,7 @@ DataFileInfo walkDataFile(std::string_view content, Original&& original, Record&
             return true;
         }
         if (isBlank(line)) return true;
-        if (!parseRecordLine(line, info.revision, r, reason)) {
+        if (!parseRecordLine(line, info.revision, r, reason, &encoding)) {
             info.error = LineError{number, reason};
             return false;
         }
@@ -164,10 +165,11 @@ DataFileInfo readAutosaveText(std::string_view content, MeasureList& list) {
     info.firstRecord = list.count();
     MeasureRecord r{};
     std::string reason;
+    FileTextEncoding encoding(content);
     auto refused = forEachLine(content, [&](int number, std::string_view line) {
         if (line.rfind("#END", 0) == 0) return false;
         if (isBlank(line)) return true;
-        if (!parseRecordLine(line, Revision::Rev86, r, reason)) {
+        if (!parseRecordLine(line, Revision::Rev86, r, reason, &encoding)) {
             info.error = LineError{number, reason};
             return false;
         }

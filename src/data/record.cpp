@@ -28,7 +28,9 @@ bool storeBig5(std::array<char, N>& field, std::string_view utf8) {
     return n == big5.size();
 }
 
-std::string toUtf8(std::string_view bytes) { return fileTextToUtf8(bytes).value_or(std::string(bytes)); }
+// A record holds its texts in Big5 (storeBig5, and the file readers convert to it), so they are read
+// as Big5 even where the bytes would also be well-formed UTF-8.
+std::string toUtf8(std::string_view bytes) { return big5ToUtf8(bytes).value_or(std::string(bytes)); }
 
 }  // namespace
 

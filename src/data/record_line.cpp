@@ -159,7 +159,7 @@ bool parseDouble(std::string_view s, double& v) {
 }
 
 bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std::array<char, 20>* name,
-              std::array<char, 12>* spare, std::string& error) {
+              std::array<char, 12>* spare, FileTextEncoding* encoding, std::string& error) {
     bool ascii = true;
     for (unsigned char c : raw) {
         if (c < 0x20 && c != '\t') {
@@ -179,7 +179,7 @@ bool readText(std::string_view raw, std::size_t maxBytes, const char* what, std:
         if (!raw.empty()) std::memcpy(dst, raw.data(), raw.size());
         return true;
     }
-    auto utf8 = fileTextToUtf8(raw);
+    auto utf8 = encoding ? encoding->toUtf8(raw) : fileTextToUtf8(raw);
     if (!utf8) {
         error = std::string(what) + " is neither Big5 nor UTF-8 text";
         return false;
@@ -249,7 +249,8 @@ void appendRecordLine(std::string& out, const MeasureRecord& r) {
     out += '\n';
 }
 
-bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, std::string& error) {
+bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, std::string& error,
+                     FileTextEncoding* encoding) {
     out.clear();
     const Layout& lay = layoutOf(rev);
     const std::size_t numbers = lay.ints.size() + lay.doubles.size();
@@ -342,8 +343,8 @@ bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, st
         name = nameKept;
         spare = spareKept;
     }
-    if (!readText(name, 19, "the name", &out.name, nullptr, error)) return false;
-    if (!readText(spare, 11, "the second text", nullptr, &out.spareText, error)) return false;
+    if (!readText(name, 19, "the name", &out.name, nullptr, encoding, error)) return false;
+    if (!readText(spare, 11, "the second text", nullptr, &out.spareText, encoding, error)) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/big5.h"
 #include "data/record.h"
 
 namespace z9 {
@@ -19,11 +20,14 @@ const char* revisionName(Revision r);
 // Appends the current-revision line of `r` (with its line feed) to `out`. Texts are written in Big5.
 void appendRecordLine(std::string& out, const MeasureRecord& r);
 
-// Reads a record line of revision `rev` into `out` (cleared first). Texts are taken as Big5 or UTF-8.
+// Reads a record line of revision `rev` into `out` (cleared first). Texts are taken as the file's
+// `encoding` decides (Big5 or UTF-8 for the whole file); without one each text on its own, UTF-8 when
+// it is well-formed UTF-8.
 // The name is everything up to the last two blanks of the text part (a comma in revision 5.1) and the
 // spare text what follows them, so names with blanks come back whole. False with a reason in `error`
 // for a wrong field count, a field that is no number or out of its field's range, a text too long for
 // its field or bytes that are no text.
-bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, std::string& error);
+bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, std::string& error,
+                     FileTextEncoding* encoding = nullptr);
 
 }  // namespace z9

@@ -158,6 +158,34 @@ TEST(DataFile, RecordTextsSurviveSavingAgain) {
     }
 }
 
+// Big5 names whose bytes are also well-formed UTF-8 ("癒疇" is C2 A1 C3 A5) read back as themselves
+// when the file is Big5, which one other name shows; a UTF-8 file's names are taken as UTF-8.
+TEST(DataFile, TheFileDecidesTheEncodingOfItsNames) {
+    MeasureList list;
+    for (const char* name : {"癒疇", "孔 A"}) {
+        MeasureRecord& r = list.nextSlot();
+        r = sample(1);
+        ASSERT_TRUE(r.setName(name));
+        list.appendRecord(nullptr);
+    }
+    const std::string big5 = dataFileText(list, 100.0);
+    MeasureList again;
+    DataFileInfo info = readDataFileText(big5, again, LoadMode::Replace);
+    ASSERT_FALSE(info.error) << info.error->reason;
+    EXPECT_EQ(again.at(0).nameText(), "癒疇");
+    EXPECT_EQ(again.at(1).nameText(), "孔 A");
+    // The same file with its names in UTF-8.
+    std::string utf8 = big5;
+    for (const char* name : {"癒疇", "孔 A"}) {
+        const std::string b = utf8ToBig5(name);
+        utf8.replace(utf8.find(b), b.size(), name);
+    }
+    info = readDataFileText(utf8, again, LoadMode::Replace);
+    ASSERT_FALSE(info.error) << info.error->reason;
+    EXPECT_EQ(again.at(0).nameText(), "癒疇");
+    EXPECT_EQ(again.at(1).nameText(), "孔 A");
+}
+
 TEST(DataFile, EveryRevisionReadsWithTheFieldsItCarries) {
     struct Case {
         const char* file;

@@ -90,7 +90,14 @@ void QPainterCanvas::arc(double l, double t, double r, double b, double startDeg
 
 void QPainterCanvas::text(double x, double y, const std::string& utf8, TextAlign align) {
     const QString s = qtext(utf8);
-    const QFontMetricsF fm = deviceMetrics(p_);
+    // The metrics of the last font drawn with: many short texts in one font (numbers of a drawing)
+    // need not measure the font again each time.
+    if (!metrics_ || metricsFont_ != p_.font() || metricsDevice_ != p_.device()) {
+        metrics_ = std::make_unique<QFontMetricsF>(deviceMetrics(p_));
+        metricsFont_ = p_.font();
+        metricsDevice_ = p_.device();
+    }
+    const QFontMetricsF& fm = *metrics_;
     double left = x;
     if (align == TextAlign::Centre) left -= fm.horizontalAdvance(s) / 2;
     else if (align == TextAlign::Right) left -= fm.horizontalAdvance(s);

@@ -13,6 +13,7 @@
 // On a paged device (QPdfWriter, a QPrinter) newPage() ends the page and starts the next one.
 // Text needs a QGuiApplication (paint/gui_app.h gives one to programs without a window).
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -60,6 +61,9 @@ private:
     QPainter& p_;
     int width_, height_;
     bool pagesOk_ = true;
+    std::unique_ptr<QFontMetricsF> metrics_;  // of metricsFont_ on metricsDevice_
+    QFont metricsFont_;
+    const QPaintDevice* metricsDevice_ = nullptr;
 };
 
 // The Qt font for a canvas font: family, then its fallbacks; size in pixels of the target, or in

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "measure/frame_file.h"
+#include "video/frame_file.h"
 #include "video/bmp.h"
 
 namespace {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     z9::Image24 png;
     error.clear();
     int bits = 0;
-    if (z9::measure::decodePng(bytes, png, &error, &bits)) checkPicture(png);
+    if (z9::decodePng(bytes, png, &error, &bits)) checkPicture(png);
     else Z9_FUZZ_CHECK(!error.empty(), "a PNG refused without a message");
     return 0;
 }

@@ -6,16 +6,6 @@
 namespace z9 {
 namespace {
 
-// Mean of the middle half of the values: as robust as the median against a few odd profiles, but
-// not stuck on whole gray levels.
-double trimmedMean(std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t cut = v.size() / 4;
-    double s = 0.0;
-    for (std::size_t i = cut; i < v.size() - cut; ++i) s += v[i];
-    return s / static_cast<double>(v.size() - 2 * cut);
-}
-
 double medianOf(std::vector<double>& v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
@@ -51,8 +41,9 @@ bool totalLeastSquares(std::span<const PointF> pts, const std::vector<char>& kee
 
 }  // namespace
 
-bool fitLineRobust(std::span<const PointF> pts, FittedLine& out) {
+bool fitLineRobust(std::span<const PointF> pts, FittedLine& out, double guard, std::vector<char>* kept) {
     out = {};
+    if (kept) kept->clear();
     const std::size_t n = pts.size();
     out.total = static_cast<int>(n);
     if (n < 3) return false;
@@ -85,16 +76,46 @@ bool fitLineRobust(std::span<const PointF> pts, FittedLine& out) {
     line.d = alongX ? PointF{1.0 / len, slope / len} : PointF{slope / len, 1.0 / len};
     std::vector<char> keep(n, 1);
     std::vector<double> res(n);
-    for (int round = 0; round < 4; ++round) {
+    double limit = 0.0;
+    auto classify = [&] {
         work.clear();
         for (std::size_t i = 0; i < n; ++i) {
             res[i] = line.offset(pts[i]);
             work.push_back(std::fabs(res[i]));
         }
-        const double limit = std::max(3.0 * 1.4826 * medianOf(work), 0.1);
+        limit = std::max(3.0 * 1.4826 * medianOf(work), 0.1);
         for (std::size_t i = 0; i < n; ++i) keep[i] = std::fabs(res[i]) <= limit;
-        if (round == 3) break;
+    };
+    for (int round = 0; round < 3; ++round) {
+        classify();
         if (!totalLeastSquares(pts, keep, line)) return false;
+    }
+    classify();
+    if (guard > 0.0) {
+        // The points beside an outlier along the line are set aside too: a burr or a nick bends the
+        // profiles next to it through the blur by less than the outlier limit, but all one way.
+        std::vector<double> outliers;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!keep[i]) outliers.push_back(line.d.x * (pts[i].x - line.p.x) + line.d.y * (pts[i].y - line.p.y));
+        // Unless too few points would remain (a short stretch mostly over the burr).
+        if (!outliers.empty()) {
+            std::sort(outliers.begin(), outliers.end());
+            std::vector<char> guarded = keep;
+            std::size_t left = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!keep[i]) continue;
+                const double t = line.d.x * (pts[i].x - line.p.x) + line.d.y * (pts[i].y - line.p.y);
+                const auto it = std::lower_bound(outliers.begin(), outliers.end(), t - guard);
+                if (it != outliers.end() && *it <= t + guard) guarded[i] = 0;
+                else ++left;
+            }
+            FittedLine again = line;
+            if (left >= 3 && 2 * left >= n && totalLeastSquares(pts, guarded, again)) {
+                line = again;
+                keep = std::move(guarded);
+                for (std::size_t i = 0; i < n; ++i) res[i] = line.offset(pts[i]);
+            }
+        }
     }
     double ss = 0.0;
     int used = 0;
@@ -107,6 +128,7 @@ bool fitLineRobust(std::span<const PointF> pts, FittedLine& out) {
     line.total = static_cast<int>(n);
     line.rms = used > 0 ? std::sqrt(ss / used) : 0.0;
     out = line;
+    if (kept) *kept = std::move(keep);
     return used >= 3 && 2 * used >= static_cast<int>(n);
 }
 
@@ -141,8 +163,10 @@ struct Pass {
     }
 
     // Crossings of every profile around `centres` with half window h; false with a reason when the
-    // plateaus are missing.
-    bool run(const std::vector<double>& centres, int h, double minContrast, RefinedEdge& out, std::string* reason) const {
+    // plateaus are missing. trusted, when not empty, names the profiles whose window ends may give
+    // the plateaus; from[k] is the profile of out.points[k].
+    bool run(const std::vector<double>& centres, int h, double minContrast, const std::vector<char>& trusted,
+             RefinedEdge& out, std::vector<int>& from, std::string* reason) const {
         const std::size_t n = e.size();
         std::vector<Window> wins(n);
         std::vector<char> ok(n, 0);
@@ -150,6 +174,7 @@ struct Pass {
         for (std::size_t i = 0; i < n; ++i)
             if (window(i, centres[i], h, wins[i])) {
                 ok[i] = 1;
+                if (!trusted.empty() && !trusted[i]) continue;
                 as.push_back(wins[i].a);
                 bs.push_back(wins[i].b);
             }
@@ -157,15 +182,21 @@ struct Pass {
             if (reason) *reason = "the edge refinement finds no plateaus on both sides of the edge";
             return false;
         }
-        double a = trimmedMean(as), b = trimmedMean(bs);
-        // Then the mean over the profiles whose two ends both agree with those levels: profiles past
-        // a corner or over dust do not pull the plateaus.
+        // The plateaus: the median end samples, then the mean over the profiles whose two ends both
+        // agree with them within the noise, so profiles near a corner, past it or over dust do not
+        // pull them.
+        std::vector<double> dev(as.size());
+        double a = medianOf(as), b = medianOf(bs);
+        for (std::size_t k = 0; k < as.size(); ++k) dev[k] = std::fabs(as[k] - a);
+        const double tolA = std::max(4.0 * 1.4826 * medianOf(dev), 1.5);
+        for (std::size_t k = 0; k < bs.size(); ++k) dev[k] = std::fabs(bs[k] - b);
+        const double tolB = std::max(4.0 * 1.4826 * medianOf(dev), 1.5);
         {
-            const double tol = 0.2 * std::fabs(b - a);
             double sa = 0.0, sb = 0.0;
             int cnt = 0;
             for (std::size_t i = 0; i < n; ++i)
-                if (ok[i] && std::fabs(wins[i].a - a) <= tol && std::fabs(wins[i].b - b) <= tol) {
+                if (ok[i] && (trusted.empty() || trusted[i]) && std::fabs(wins[i].a - a) <= tolA &&
+                    std::fabs(wins[i].b - b) <= tolB) {
                     sa += wins[i].a;
                     sb += wins[i].b;
                     ++cnt;
@@ -183,6 +214,7 @@ struct Pass {
         out.low = a;
         out.high = b;
         out.points.clear();
+        from.clear();
         for (std::size_t i = 0; i < n; ++i) {
             if (!ok[i]) continue;
             Window w = wins[i];
@@ -196,10 +228,14 @@ struct Pass {
             }
             if (!(x > w.lo + 0.5 && x < w.hi + 0.5)) continue;
             out.points.push_back(e.alongX ? PointF{x, double(e.lines[i])} : PointF{double(e.lines[i]), x});
+            from.push_back(static_cast<int>(i));
         }
         return true;
     }
 };
+
+// Distance along the edge (px) over which the blur carries a burr or a nick into the next profiles.
+constexpr double kGuard = 3.0;
 
 // Half window that holds 3.5 blur widths of a step seen along an axis at the given slope.
 int halfWindow(double slope, int extra) {
@@ -225,14 +261,19 @@ bool refineEdge(const GrayImage& g, const EdgeProfiles& profiles, double minCont
     }
     const double coarseSlope = slopes.empty() ? 0.0 : medianOf(slopes);
     const Pass pass{g, profiles};
-    if (!pass.run(profiles.coarse, halfWindow(coarseSlope, 1), minContrast, out, reason)) return false;
+    std::vector<int> from;
+    std::vector<char> kept;
+    if (!pass.run(profiles.coarse, halfWindow(coarseSlope, 1), minContrast, {}, out, from, reason)) return false;
     const char* fewer = "too few rows across the edge give a sub-pixel position";
-    if (!fitLineRobust(out.points, out.line)) {
+    if (!fitLineRobust(out.points, out.line, kGuard, &kept)) {
         if (reason) *reason = fewer;
         return false;
     }
-    // Second round centred on the fitted line.
+    // Second round centred on the fitted line, the plateaus from the profiles the fit kept.
     std::vector<double> centres(n);
+    std::vector<char> trusted(n, 0);
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        if (kept[k]) trusted[static_cast<std::size_t>(from[k])] = 1;
     const FittedLine& l = out.line;
     const bool steep = profiles.alongX ? std::fabs(l.d.y) < 1e-9 : std::fabs(l.d.x) < 1e-9;
     if (steep) {
@@ -242,8 +283,8 @@ bool refineEdge(const GrayImage& g, const EdgeProfiles& profiles, double minCont
     for (std::size_t i = 0; i < n; ++i)
         centres[i] = profiles.alongX ? l.atY(profiles.lines[i]).x : l.atX(profiles.lines[i]).y;
     const double slope = profiles.alongX ? l.d.x / l.d.y : l.d.y / l.d.x;
-    if (!pass.run(centres, halfWindow(slope, 0), minContrast, out, reason)) return false;
-    if (!fitLineRobust(out.points, out.line)) {
+    if (!pass.run(centres, halfWindow(slope, 0), minContrast, trusted, out, from, reason)) return false;
+    if (!fitLineRobust(out.points, out.line, kGuard)) {
         if (reason) *reason = fewer;
         return false;
     }

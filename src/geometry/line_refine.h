@@ -6,8 +6,9 @@
 // Area rule: with the plateaus A (low index side) and B (high index side) and the samples I_k over
 // k = lo … hi, the edge lies at hi + ½ − Σ (I_k − A) ÷ (B − A). For a step blurred by any symmetric
 // kernel and sampled at whole pixels this is exact whatever the sub-pixel phase, unlike a level
-// crossing between two samples. The plateaus are trimmed means over the edge's profiles of their end
-// samples, the farthest from the edge, so their noise does not enter every point.
+// crossing between two samples. The plateaus are means over the edge's profiles of their end
+// samples, the farthest from the edge, so their noise does not enter every point; profiles whose
+// ends stray from the median by more than the noise (near a corner, over dust) are left out.
 #include <span>
 #include <string>
 #include <vector>
@@ -35,9 +36,11 @@ struct FittedLine {
 };
 
 // Robust orthogonal fit: a Theil–Sen start, then total least squares over the points within three
-// robust deviations (at least 0.1 px) of the line, three rounds. False when fewer than 3 points or
-// less than half of them remain.
-bool fitLineRobust(std::span<const PointF> pts, FittedLine& out);
+// robust deviations (at least 0.1 px) of the line, three rounds. With guard > 0 the points within
+// `guard` px along the line of a point set aside are set aside as well and the line fitted once
+// more. kept, when given, flags the points the fit kept. False when fewer than 3 points or less
+// than half of them remain.
+bool fitLineRobust(std::span<const PointF> pts, FittedLine& out, double guard = 0.0, std::vector<char>* kept = nullptr);
 
 // The profiles of one edge: profile i runs along X (a row) when alongX, at line lines[i], and its
 // samples stay within [lo[i], hi[i]]; coarse[i] is the pixel-level crossing it starts from.

@@ -131,7 +131,7 @@ bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
         for (const PointF& q : *points[i])
             if (std::fabs(across[i][0].offset(q)) > margin && std::fabs(across[i][1].offset(q)) > margin) kept.push_back(q);
         FittedLine l;
-        if (!fitLineRobust(kept, l)) return false;
+        if (!fitLineRobust(kept, l, 3.0)) return false;
         *lines[i] = l;
     }
     // Common direction of the top and bottom sides; the left and right turned by −90°.

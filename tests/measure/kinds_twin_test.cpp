@@ -102,9 +102,9 @@ TEST(Twin, BoardEdge) {
     ASSERT_TRUE(t.proc().start("miALineS"));
     t.proc().ok();
     ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
-    EXPECT_NEAR(t.proc().work().x[0], 90000.0, 1.0);  // a tenth of a pixel
-    EXPECT_NEAR(t.proc().work().x[1], 90000.0, 1.0);
-    EXPECT_NEAR(t.proc().work().x[2], 90000.0, 1.0);
+    EXPECT_NEAR(t.proc().work().x[0], 90000.0, 0.5);  // a twentieth of a pixel
+    EXPECT_NEAR(t.proc().work().x[1], 90000.0, 0.5);
+    EXPECT_NEAR(t.proc().work().x[2], 90000.0, 0.5);
 }
 
 TEST(Twin, RectangleOfAPad) {
@@ -118,10 +118,10 @@ TEST(Twin, RectangleOfAPad) {
     t.proc().ok();
     ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front();
     const auto& w = t.proc().work();
-    EXPECT_NEAR(w.value1, 1500.0, 1.0);  // the pad's sides within a tenth of a pixel
-    EXPECT_NEAR(w.value2, 800.0, 1.0);
-    EXPECT_NEAR(w.x[0], 105000.0, 1.0);
-    EXPECT_NEAR(w.y[0], 85000.0, 1.0);
+    EXPECT_NEAR(w.value1, 1500.0, 0.5);  // the pad's sides within a twentieth of a pixel
+    EXPECT_NEAR(w.value2, 800.0, 0.5);
+    EXPECT_NEAR(w.x[0], 105000.0, 0.5);
+    EXPECT_NEAR(w.y[0], 85000.0, 0.5);
 }
 
 TEST(Twin, LineToLineDistanceOfTwoTraceEdges) {

@@ -79,6 +79,17 @@ TEST(LineFit, RobustOrthogonalFitSetsOutliersAside) {
     EXPECT_NEAR(std::fabs(l.d.x * truth.d.y - l.d.y * truth.d.x), 0.0, 1e-9);  // parallel
     EXPECT_NEAR(truth.offset(l.p), 0.0, 1e-9);
     EXPECT_NEAR(l.rms, 0.0, 1e-9);
+    // Beside the burr the blur bends the points by less than the outlier limit, all one way: only
+    // the guard along the line sets them aside.
+    for (int i : {18, 19, 30, 31}) pts[static_cast<std::size_t>(i)] = truth.along(i - 50.0, 0.09);
+    ASSERT_TRUE(fitLineRobust(pts, l));
+    EXPECT_GT(std::fabs(truth.offset(l.p)), 1e-3);
+    std::vector<char> kept;
+    ASSERT_TRUE(fitLineRobust(pts, l, 3.0, &kept));
+    EXPECT_FALSE(kept[18] || kept[31] || kept[70]);
+    EXPECT_TRUE(kept[10] && kept[40] && kept[90]);
+    EXPECT_NEAR(truth.offset(l.p), 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(l.d.x * truth.d.y - l.d.y * truth.d.x), 0.0, 1e-9);
     // A vertical line has no slope in Y and is fitted all the same.
     std::vector<PointF> vertical{{5, 0}, {5, 1}, {5, 2}, {5, 3}};
     ASSERT_TRUE(fitLineRobust(vertical, l));
@@ -94,7 +105,7 @@ TEST(SubpixelEdges, BoardEdgeLinesTurnedBothPolaritiesWithBurrs) {
     } cases[] = {{351.3, 0.0, false, false}, {350.6, 4.0, true, false},  {352.25, -7.5, false, false},
                  {351.9, 10.0, true, false}, {351.1, -10.0, false, true}, {350.8, 2.5, true, true}};
     const ScanWindow window = scanWindow(0, 60, 100);  // 120 × 200, the edge crosses the rows
-    std::vector<double> err, burrErr;  // the burr cases on their own: rows beside a burr shade it
+    std::vector<double> err, burrErr;  // the burr cases on their own
     for (const auto& c : cases) {
         const TrueLine edge({c.x, 239.4}, 90.0 + c.deg);
         std::string features = boardEdge(edge, c.flip);
@@ -106,13 +117,13 @@ TEST(SubpixelEdges, BoardEdgeLinesTurnedBothPolaritiesWithBurrs) {
         for (int i = 0; i < 2; ++i) {
             auto& e = c.burr ? burrErr : err;
             e.push_back(edge.offset(s.points[static_cast<std::size_t>(i)]));
-            EXPECT_NEAR(e.back(), 0.0, c.burr ? 0.06 : 0.04) << "case " << c.x << " point " << i;
+            EXPECT_NEAR(e.back(), 0.0, 0.04) << "case " << c.x << " point " << i;
         }
         ASSERT_TRUE(straightEdgeScan(f.gray, window, kScanEdgePoint, s, &why)) << why;
         EXPECT_NEAR(edge.offset(s.points[0]), 0.0, c.burr ? 3.0 : 0.2) << "edge point, case " << c.x;
     }
     EXPECT_LE(rms(err), 0.02);
-    EXPECT_LE(rms(burrErr), 0.06);
+    EXPECT_LE(rms(burrErr), 0.02);
 }
 
 TEST(SubpixelEdges, StripeWidthsAndCentresTurnedBothPolaritiesWithBurrs) {
@@ -167,7 +178,7 @@ TEST(SubpixelEdges, RectanglesTurnedBothPolarities) {
         EXPECT_NEAR(r.centre.x, centre.x, 0.1) << c.w;
         EXPECT_NEAR(r.centre.y, centre.y, 0.1) << c.w;
     }
-    EXPECT_LE(rms(sideErr), 0.04);
+    EXPECT_LE(rms(sideErr), 0.03);
     EXPECT_LE(rms(angleErr), 0.008);
 }
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 
+#include "shell/c_numbers.h"
+
 namespace z9 {
 
 namespace {
@@ -47,6 +49,7 @@ void appendHeader(std::string& out, double magnification) {
     out += kDataFileHeader;
     out += '\n';
     char buf[400];
+    const CNumbers cNumbers;
     std::snprintf(buf, sizeof buf, "CCDCalibrationAvg: %f\n", magnification);
     out += buf;
 }

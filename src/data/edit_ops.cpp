@@ -12,6 +12,7 @@
 #include "shell/operator_host.h"
 #include "shell/texts.h"
 #include "shell/units.h"
+#include "shell/c_numbers.h"
 
 namespace z9 {
 
@@ -349,6 +350,7 @@ CopyConnectResult applyCopyConnect(MeasureList& list, const CopyConnectRequest& 
 
 std::string basePointText(double micrometres, const DisplayState& display) {
     char buf[64];
+    const CNumbers cNumbers;
     std::snprintf(buf, sizeof buf, "%+-09.4lf", micrometres / display.unitFactor);
     return buf;
 }

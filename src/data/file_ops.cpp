@@ -6,6 +6,7 @@
 #include "shell/atomic_file.h"
 #include "shell/operator_host.h"
 #include "shell/texts.h"
+#include "shell/c_numbers.h"
 
 namespace z9 {
 
@@ -36,6 +37,7 @@ const char* oldFileMessage() {
 std::string calibrationMessage(double c, double lensDisplayFactor) {
     char buf[128];
     const double shown = lensDisplayFactor != 0.0 ? c / lensDisplayFactor : 0.0;
+    const CNumbers cNumbers;
     std::snprintf(buf, sizeof buf, "%3.1lf(%2.1lf)", c * 0.3125, shown);
     return text(6031) + buf + text(6032);
 }

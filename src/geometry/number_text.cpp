@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/c_numbers.h"
+
 namespace z9 {
 
 double CNCXYPos(std::string_view text, int unit, int zero, int format) {
@@ -25,6 +27,7 @@ double CNCXYPos(std::string_view text, int unit, int zero, int format) {
         std::string plain;
         for (char ch : text)
             if ((ch >= '0' && ch <= '9') || ch == '.') plain += ch;
+        const CNumbers cNumbers;
         value = std::strtod(plain.c_str(), nullptr);
     } else {
         const int dec = kDecDigits[format];
@@ -43,6 +46,7 @@ void ftoa_Decimal(std::string& out, double v, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
     char buf[64];
+    const CNumbers cNumbers;
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     out = buf;
     // "-0.000" reads as a sign error in a report: show it as zero.

@@ -7,6 +7,8 @@
 #include <deque>
 #include <mutex>
 
+#include "shell/c_numbers.h"
+
 namespace z9 {
 
 namespace {
@@ -52,6 +54,7 @@ bool ensureGuiApplication(std::string* error) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepMessage);
     new QGuiApplication(argc, argv);
+    useCNumbersForProcess();  // Qt set the process locale from the environment
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/atomic_file.h"
 #include "shell/line_reader.h"
 #include "shell/operator_host.h"
+#include "shell/c_numbers.h"
 
 namespace z9 {
 
@@ -16,6 +17,7 @@ bool readValue(std::string_view line, std::string_view key, double& field) {
     if (line.substr(0, key.size()) != key) return false;
     std::string t(line.substr(key.size(), 64));
     char* e = nullptr;
+    const CNumbers cNumbers;
     double v = std::strtod(t.c_str(), &e);
     if (e != t.c_str() && std::isfinite(v)) field = v;
     return true;
@@ -49,6 +51,7 @@ void CcdCalibration::derive() {
 std::string CcdCalibration::magnificationLabel() const {
     char buf[64];
     const double shown = showFactor != 0.0 ? magnification / showFactor : 0.0;
+    const CNumbers cNumbers;
     std::snprintf(buf, sizeof buf, "%3.1f(%2.1f)", magnification * 0.3125, shown);
     return buf;
 }
@@ -89,6 +92,7 @@ std::string formatCcdCalibration(const CcdCalibration& cal) {
     // The comment line is "#CCD 倍率" in the machine's Big5 encoding.
     std::string out = "#CCD \xAD\xBF\xB2\x76\n";
     char buf[400];
+    const CNumbers cNumbers;
     std::snprintf(buf, sizeof buf, "CCDCalibrationX: %f\n", cal.calX);
     out += buf;
     std::snprintf(buf, sizeof buf, "CCDCalibrationY: %f\n", cal.calY);

@@ -11,6 +11,7 @@
 #include "shell/line_reader.h"
 #include "shell/operator_host.h"
 #include "shell/pass_code.h"
+#include "shell/c_numbers.h"
 
 namespace z9 {
 
@@ -30,6 +31,7 @@ std::string printf_(const char* fmt, ...) {
     va_list ap2;
     va_copy(ap2, ap);
     char buf[256];
+    const CNumbers cNumbers;
     int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     std::string out;
@@ -67,6 +69,7 @@ bool scanDouble(std::string_view s, double& out) {
     std::string t(s);
     const char* b = t.c_str();
     char* e = nullptr;
+    const CNumbers cNumbers;
     double v = std::strtod(b, &e);
     if (e == b || !std::isfinite(v)) return false;
     out = v;

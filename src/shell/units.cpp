@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/c_numbers.h"
+
 namespace z9 {
 
 double unitFactorOf(Unit u) {
@@ -50,6 +52,7 @@ std::string formatValue(int decimals, double value) {
     if (decimals < 0) decimals = 0;
     if (decimals > 10) decimals = 10;
     char buf[400];
+    const CNumbers cNumbers;
     int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < sizeof buf) return std::string(buf, static_cast<std::size_t>(n));
@@ -63,6 +66,7 @@ bool parseNumber(std::string_view text, double& out) {
     std::string s(text);
     const char* begin = s.c_str();
     char* end = nullptr;
+    const CNumbers cNumbers;
     double v = std::strtod(begin, &end);
     if (end == begin) {
         out = 0.0;

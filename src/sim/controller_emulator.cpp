@@ -6,6 +6,7 @@
 
 #include "link/gauge_reply.h"
 #include "link/position_frame.h"
+#include "shell/c_numbers.h"
 
 namespace z9::sim {
 
@@ -60,6 +61,7 @@ void ControllerEmulator::finishText(Clock::time_point now) {
     const char* body = text_.c_str() + 1;
     if (letter == 'G' || letter == 'A') {
         double dx = 0, dy = 0;
+        const CNumbers cNumbers;
         if (std::sscanf(body, "%lf %lf", &dx, &dy) == 2) {
             model_.moveXYCounts(dx, dy);
             startMove(Move::XY, now + charTime() * static_cast<int>(len));

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/c_numbers.h"
+
 namespace z9::sim {
 
 namespace {
@@ -517,6 +519,7 @@ std::string TruthItem::line() const {
     if (copy != 0 || kind == "ruler_mark") s += "." + std::to_string(copy);
     char b[96];
     auto add = [&](double v) {
+        const CNumbers cNumbers;
         std::snprintf(b, sizeof b, " %.4f", v);
         s += b;
     };

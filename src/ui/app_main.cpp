@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "shell/c_numbers.h"
 #include "station/simulation.h"
 #include "station/station.h"
 #include "ui/main_window.h"
@@ -39,6 +40,8 @@ public:
 
 int runApplication(int argc, char** argv) {
     Application app(argc, argv);
+    // Qt has just set the process locale from the desktop: numbers stay "." for files and screen.
+    useCNumbersForProcess();
     QApplication::setApplicationName(QStringLiteral("VORTANE DORI ZA., LTD."));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral("0.1"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "shell/units.h"
+#include "shell/c_numbers.h"
 
 namespace z9 {
 
@@ -80,6 +81,7 @@ bool AidSettings::swapRectSides() {
 
 std::string rotationToText(double degrees) {
     char b[32];
+    const CNumbers cNumbers;
     std::snprintf(b, sizeof b, "%.6f", degrees);
     std::string s = b;
     while (!s.empty() && s.back() == '0') s.pop_back();

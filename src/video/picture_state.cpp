@@ -9,6 +9,7 @@
 
 #include "geometry/plane_geometry.h"
 #include "shell/atomic_file.h"
+#include "shell/c_numbers.h"
 #include "shell/texts.h"
 #include "video/bmp.h"
 
@@ -21,6 +22,7 @@ constexpr int kScrolledW = 660, kScrolledH = 570;
 
 std::string fmt(const char* f, double v) {
     char b[64];
+    const CNumbers cNumbers;
     std::snprintf(b, sizeof b, f, v);
     return b;
 }

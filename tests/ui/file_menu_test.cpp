@@ -17,6 +17,7 @@
 #include "data/file_ops.h"
 #include "shell/scripted_host.h"
 #include "ui/form_pass.h"
+#include "comma_locale.h"
 #include "ui/form_save_format.h"
 #include "ui/main_window.h"
 #include "ui/station_window.h"
@@ -103,6 +104,33 @@ TEST(FileMenu, SaveAsWritesReportAndDataThatReopenIdentically) {
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// On a desktop that writes decimal commas the window's files still read back: Save As, then Open the
+// saved file, and the configuration written at the close.
+TEST(FileMenu, SaveAndOpenUnderACommaLocale) {
+    Fixture f;
+    MainWindow& w = f.open();
+    testing::CommaLocale comma;
+    ASSERT_TRUE(comma.active()) << testing::kCommaLocaleMissing;
+    f.host.openFiles.push_back(kFixtures + "rev86.ORG");
+    w.action("miOpen")->trigger();
+    ASSERT_EQ(w.list().count(), 4);
+    const std::string org = f.dir.filePath("DATA/ORG/comma.ORG").toStdString();
+    f.host.saveFiles = {f.dir.filePath("DATA/REP/comma.REP").toStdString(), org};
+    w.action("miSaveAs")->trigger();
+    f.host.answers.push_back(true);
+    w.action("miNew")->trigger();
+    f.host.openFiles.push_back(org);
+    w.action("miOpen")->trigger();
+    EXPECT_EQ(w.list().count(), 4);
+    // Only the file's magnification is shown ("… 139.1(3.2) …"), with points.
+    for (const std::string& m : f.host.messages) EXPECT_EQ(m.find(','), std::string::npos) << m;
+    EXPECT_FALSE(f.cell(1, 2).contains(','));
+    w.station().saveConfiguration();
+    QFile sys(f.dir.filePath("ZETA900.SYS"));
+    ASSERT_TRUE(sys.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sys.readAll().contains("RulerUnitX: 1.000000"));
 }
 
 TEST(FileMenu, ColumnSixClickTogglesTheExclusion) {

@@ -16,6 +16,7 @@
 #include "shell/texts.h"
 #include "ui/edit_commands.h"
 #include "ui/form_pass.h"
+#include "ui/graphic_view.h"
 #include "ui/key_router.h"
 #include "ui/link_panel.h"
 #include "ui/measure_grid.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     measureMenu_ = new MeasureMenu(*this, station_);    // Measure menu, measuring panel, measuring keys
     linkPanel_ = new LinkPanel(*this, station_);        // position labels, light panel, Go buttons, main timer
     editCommands_ = new EditCommands(*this, station_);  // Edit menus, dialogs, btchange, Delete key
+    graphicView_ = new GraphicView(*this, station_);    // graphic view tab, its menu, DXF export
     station_.setView(this);
     if (options_.runStartup) {
         formCreate();
@@ -391,6 +393,15 @@ bool MainWindow::event(QEvent* e) {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (!closed_) {
+        // The close steps delete the autosave: a list not saved to a file is offered for saving first.
+        const bool goOn = confirmCloseWithUnsavedRecords(station_.fileState, station_.list, station_.host(), [this] {
+            miSaveClick(false);
+            return !hasUnsavedRecords(station_.fileState, station_.list);
+        });
+        if (!goOn) {
+            e->ignore();
+            return;
+        }
         closed_ = true;
         station_.lifecycle.formClose.run();
     }

@@ -37,6 +37,7 @@ class VideoPanel;
 class MeasureMenu;
 class LinkPanel;
 class EditCommands;
+class GraphicView;
 
 struct WindowOptions {
     bool runStartup = true;  // run the creation and show steps in the constructor
@@ -68,6 +69,7 @@ public:
     MeasureMenu& measureMenu() const { return *measureMenu_; }
     LinkPanel& linkPanel() const { return *linkPanel_; }
     EditCommands& editCommands() const { return *editCommands_; }
+    GraphicView& graphicView() const { return *graphicView_; }
     KeyRouter& keys() const { return *keys_; }
 
     // --- current file and title ---
@@ -193,6 +195,7 @@ private:
     MeasureMenu* measureMenu_ = nullptr;
     LinkPanel* linkPanel_ = nullptr;
     EditCommands* editCommands_ = nullptr;
+    GraphicView* graphicView_ = nullptr;
 
     QTabWidget* pages_ = nullptr;
     QWidget* tabVideo_ = nullptr;

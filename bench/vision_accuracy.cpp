@@ -104,6 +104,9 @@ void edges(int count, double noise, bool defect) {
             continue;
         }
         for (int k = 0; k < 2; ++k) err.add(edge.offset(s.points[static_cast<std::size_t>(k)]));
+        if (std::getenv("Z9_BENCH_VERBOSE"))
+            std::printf("  %.2f deg: %+.4f %+.4f px, %d of %d rows kept, residual RMS %.4f px\n", deg, err.v[err.v.size() - 2],
+                        err.v.back(), s.line.used, s.line.total, s.line.rms);
     }
     std::printf("board edges%s, noise %.0f: %zu points, position RMS %.4f px, mean %+.4f, worst %.4f, %d failed\n",
                 defect ? " with a burr or nick on 10 % of the rows" : "", noise, err.v.size(), err.rms(), err.mean(),

@@ -134,6 +134,39 @@ bool fitLineRobust(std::span<const PointF> pts, FittedLine& out, double guard, s
 
 namespace {
 
+constexpr double kSqrtTwoPi = 2.50662827463100050242;
+
+// The unit Gaussian step Φ(u) and its bell e^(−u²/2), tabulated over |u| ≤ 8 in steps of 1/64 and
+// interpolated linearly (Φ within 3·10⁻⁵).
+class StepTable {
+public:
+    StepTable() {
+        for (int i = 0; i < kSize; ++i) {
+            const double u = (i - kHalf) / kPerUnit;
+            step_[i] = 0.5 * std::erfc(-u * 0.70710678118654752440);
+            bell_[i] = std::exp(-0.5 * u * u);
+        }
+    }
+    // Φ(u) and e^(−u²/2).
+    void at(double u, double& step, double& bell) const {
+        const double f = std::clamp(u * kPerUnit + kHalf, 0.0, double(kSize - 1) - 1e-9);
+        const int i = static_cast<int>(f);
+        const double t = f - i;
+        step = step_[i] + t * (step_[i + 1] - step_[i]);
+        bell = bell_[i] + t * (bell_[i + 1] - bell_[i]);
+    }
+
+private:
+    static constexpr double kPerUnit = 64.0;
+    static constexpr int kHalf = 512, kSize = 2 * kHalf + 1;
+    double step_[kSize], bell_[kSize];
+};
+
+const StepTable& stepTable() {
+    static const StepTable table;
+    return table;
+}
+
 struct Pass {
     const GrayImage& g;
     const EdgeProfiles& e;
@@ -165,7 +198,8 @@ struct Pass {
     // Crossings of every profile around `centres` with half window h; false with a reason when the
     // plateaus are missing. trusted, when not empty, names the profiles whose window ends may give
     // the plateaus; from[k] is the profile of out.points[k].
-    bool run(const std::vector<double>& centres, int h, double minContrast, const std::vector<char>& trusted,
+    // With `fine` each crossing is then fitted with the edge's blurred step.
+    bool run(const std::vector<double>& centres, int h, double minContrast, const std::vector<char>& trusted, bool fine,
              RefinedEdge& out, std::vector<int>& from, std::string* reason) const {
         const std::size_t n = e.size();
         std::vector<Window> wins(n);
@@ -206,7 +240,7 @@ struct Pass {
                 b = sb / cnt;
             }
         }
-        const double contrast = b - a;
+        double contrast = b - a;
         if (std::fabs(contrast) < minContrast) {
             if (reason) *reason = "the edge refinement finds no plateaus on both sides of the edge";
             return false;
@@ -215,6 +249,8 @@ struct Pass {
         out.high = b;
         out.points.clear();
         from.clear();
+        std::vector<double> xs;
+        std::vector<Window> used;
         for (std::size_t i = 0; i < n; ++i) {
             if (!ok[i]) continue;
             Window w = wins[i];
@@ -227,10 +263,95 @@ struct Pass {
                 x = crossing(e.lines[i], w, a, contrast);
             }
             if (!(x > w.lo + 0.5 && x < w.hi + 0.5)) continue;
-            out.points.push_back(e.alongX ? PointF{x, double(e.lines[i])} : PointF{double(e.lines[i]), x});
+            xs.push_back(x);
+            used.push_back(w);
             from.push_back(static_cast<int>(i));
         }
+        if (fine && xs.size() >= 3) {
+            // The blur of the edge from the spread of the profiles' gray steps about their crossings
+            // (a pixel's own width taken off), then every crossing fitted with that blurred step.
+            std::vector<double> m2;
+            for (std::size_t k = 0; k < xs.size(); ++k) {
+                double m = 0.0;
+                for (int j = used[k].lo; j < used[k].hi; ++j) {
+                    const double u = j + 0.5 - xs[k];
+                    m += u * u * (sample(e.lines[static_cast<std::size_t>(from[k])], j + 1) - sample(e.lines[static_cast<std::size_t>(from[k])], j));
+                }
+                m2.push_back(m / contrast);
+            }
+            const double spread = std::clamp(medianOf(m2) - 1.0 / 12.0, 0.09, 25.0);
+            const double blur = std::sqrt(spread);
+            out.blur = blur;
+            auto fitAll = [&](int rounds) {
+                for (std::size_t k = 0; k < xs.size(); ++k)
+                    xs[k] = fitStep(e.lines[static_cast<std::size_t>(from[k])], used[k], a, contrast, blur, xs[k], rounds);
+            };
+            fitAll(2);
+            // The two levels again, by least squares over every sample of the trusted profiles with
+            // their crossings held: far more samples than the window ends, so the levels' noise,
+            // which moves all crossings together, shrinks.
+            double s00 = 0.0, s01 = 0.0, s11 = 0.0, t0 = 0.0, t1 = 0.0;
+            const StepTable& table = stepTable();
+            for (std::size_t k = 0; k < xs.size(); ++k) {
+                const std::size_t i = static_cast<std::size_t>(from[k]);
+                if (!trusted.empty() && !trusted[i]) continue;
+                for (int j = used[k].lo; j <= used[k].hi; ++j) {
+                    double f, g;
+                    table.at((j - xs[k]) / blur, f, g);
+                    const double v = sample(e.lines[i], j);
+                    s00 += 1.0;
+                    s01 += f;
+                    s11 += f * f;
+                    t0 += v;
+                    t1 += f * v;
+                }
+            }
+            const double det = s00 * s11 - s01 * s01;
+            if (det > 1e-9 * s00 * s00) {
+                const double c = (s00 * t1 - s01 * t0) / det;
+                if ((c > 0.0) == (contrast > 0.0) && std::fabs(c) >= minContrast) {
+                    a = (t0 - c * s01) / s00;
+                    contrast = c;
+                    out.low = a;
+                    out.high = a + c;
+                }
+            }
+            fitAll(4);
+        }
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            const double x = xs[k];
+            if (!(x > used[k].lo + 0.5 && x < used[k].hi + 0.5)) continue;
+            out.points.push_back(e.alongX ? PointF{x, double(e.lines[static_cast<std::size_t>(from[k])])}
+                                          : PointF{double(e.lines[static_cast<std::size_t>(from[k])]), x});
+            from[kept++] = from[k];
+        }
+        from.resize(kept);
         return true;
+    }
+
+    // The position of a step a → a + contrast blurred by a Gaussian of width blur that fits the
+    // profile's samples best (least squares, Gauss–Newton from x).
+    double fitStep(int line, const Window& w, double a, double contrast, double blur, double x, int rounds) const {
+        const double x0 = x;
+        const StepTable& table = stepTable();
+        for (int it = 0; it < rounds; ++it) {
+            double num = 0.0, den = 0.0;
+            for (int k = w.lo; k <= w.hi; ++k) {
+                double f, g;
+                table.at((k - x) / blur, f, g);
+                const double r = sample(line, k) - a - contrast * f;
+                num += g * r;
+                den += g * g;
+            }
+            if (!(den > 0.0)) return x0;
+            // d model / dx = −contrast ÷ (blur √(2π)) · g
+            const double step = -num / den * blur * kSqrtTwoPi / contrast;
+            if (!std::isfinite(step)) return x0;
+            x += std::clamp(step, -0.5, 0.5);
+            if (std::fabs(step) < 2e-3) break;
+        }
+        return std::fabs(x - x0) < 1.0 ? x : x0;
     }
 };
 
@@ -263,7 +384,7 @@ bool refineEdge(const GrayImage& g, const EdgeProfiles& profiles, double minCont
     const Pass pass{g, profiles};
     std::vector<int> from;
     std::vector<char> kept;
-    if (!pass.run(profiles.coarse, halfWindow(coarseSlope, 1), minContrast, {}, out, from, reason)) return false;
+    if (!pass.run(profiles.coarse, halfWindow(coarseSlope, 1), minContrast, {}, false, out, from, reason)) return false;
     const char* fewer = "too few rows across the edge give a sub-pixel position";
     if (!fitLineRobust(out.points, out.line, kGuard, &kept)) {
         if (reason) *reason = fewer;
@@ -283,7 +404,7 @@ bool refineEdge(const GrayImage& g, const EdgeProfiles& profiles, double minCont
     for (std::size_t i = 0; i < n; ++i)
         centres[i] = profiles.alongX ? l.atY(profiles.lines[i]).x : l.atX(profiles.lines[i]).y;
     const double slope = profiles.alongX ? l.d.x / l.d.y : l.d.y / l.d.x;
-    if (!pass.run(centres, halfWindow(slope, 0), minContrast, trusted, out, from, reason)) return false;
+    if (!pass.run(centres, halfWindow(slope, 0), minContrast, trusted, true, out, from, reason)) return false;
     if (!fitLineRobust(out.points, out.line, kGuard)) {
         if (reason) *reason = fewer;
         return false;

@@ -62,6 +62,7 @@ struct RefinedEdge {
     FittedLine line;
     std::vector<PointF> points;  // the profiles' crossings
     double low = 0.0, high = 0.0;  // plateaus on the low and the high index side
+    double blur = 0.0;             // width (sigma, px) of the blurred step along the profiles
 };
 
 // Refines one edge: crossings from the coarse positions, a fit, and a second round from the fitted

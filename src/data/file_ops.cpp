@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "shell/atomic_file.h"
+#include "shell/c_numbers.h"
 #include "shell/operator_host.h"
 #include "shell/texts.h"
-#include "shell/c_numbers.h"
 
 namespace z9 {
 
@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kCantOpen = "Can't open this file.";
 constexpr const char* kCantOpenOriginal = "Can't open this original file.";
+constexpr const char* kUnsavedRecordsQuestion =
+    "The measured data have not been saved to a file.\n\nSave them before the program ends?";
 
 std::string folderOfCurrentOr(const MeasureFileState& state, const fs::path& fallback) {
     if (state.currentFile.empty()) return fallback.string();
@@ -85,6 +87,9 @@ LoadOutcome loadDataFileFrom(const fs::path& path, MeasureList& list, MeasureFil
     out.opened = true;
     out.selectFirstRow = mode == LoadMode::Replace;
     out.info = readDataFileText(content, list, mode);
+    // A whole file read in place of the list is what the list now is; a merge or an old file whose aid
+    // sizes are converted below is not.
+    if (mode == LoadMode::Replace && !out.info.error && out.info.calibration != 0.0) markListSaved(state, list);
     if (out.info.error)
         host.showMessage(path.string() + ":" + std::to_string(out.info.error->line) + ": " + out.info.error->reason);
     if (out.info.calibration != 0.0) {
@@ -142,8 +147,30 @@ bool saveMeasurement(const MeasureList& list, MeasureFileState& state, const Hom
     req.filter = "*.ORG (*.ORG *.org);;All files (*)";
     req.defaultSuffix = "ORG";
     auto dataPath = host.pickSaveFile(req);
-    if (dataPath && !dataPath->empty()) writeDataFile(*dataPath, list, magnification, &host);
+    if (dataPath && !dataPath->empty() && writeDataFile(*dataPath, list, magnification, &host)) markListSaved(state, list);
     return reportWritten;
+}
+
+std::size_t listFingerprint(const MeasureList& list) {
+    if (list.empty()) return 0;
+    return std::hash<std::string>{}(dataFileText(list, 0.0));
+}
+
+void markListSaved(MeasureFileState& state, const MeasureList& list) { state.savedFingerprint = listFingerprint(list); }
+
+bool hasUnsavedRecords(const MeasureFileState& state, const MeasureList& list) {
+    return !list.empty() && listFingerprint(list) != state.savedFingerprint;
+}
+
+bool confirmCloseWithUnsavedRecords(const MeasureFileState& state, const MeasureList& list, OperatorHost& host,
+                                    const std::function<bool()>& save) {
+    if (!hasUnsavedRecords(state, list)) return true;
+    switch (host.askSaveDiscardCancel(kUnsavedRecordsQuestion)) {
+        case SaveChoice::Save: return save();
+        case SaveChoice::Discard: return true;
+        case SaveChoice::Cancel: return false;
+    }
+    return false;
 }
 
 bool writeAutosave(const HomeFolder& home, const MeasureList& list, std::string* error) {

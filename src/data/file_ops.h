@@ -3,7 +3,9 @@
 // and the report format. Each takes the operator host for its dialogs and messages; the window calls
 // them and afterwards refreshes the grid (GridModel::refreshGrid), shows the video tab and sets the
 // title from MeasureFileState::windowTitle().
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,8 @@ class OperatorHost;
 // The current file name: the last report file saved or data file opened or merged.
 struct MeasureFileState {
     std::string currentFile;
+    // Fingerprint of the list as it was last saved to or read from a file (listFingerprint).
+    std::size_t savedFingerprint = 0;
     // "ZETA900 - " + currentFile.
     std::string windowTitle() const { return "ZETA900 - " + currentFile; }
 };
@@ -76,6 +80,19 @@ bool writeReportFile(const std::filesystem::path& path, const MeasureList& list,
 // then a second dialog asks for the data file ("*.ORG", DATA/ORG). True when the report was written.
 bool saveMeasurement(const MeasureList& list, MeasureFileState& state, const HomeFolder& home, OperatorHost& host,
                      bool saveAs, const ReportSettings& report, const DisplayState& display, double magnification);
+
+// A fingerprint of the records and original data as a data file would hold them (0 for an empty list).
+std::size_t listFingerprint(const MeasureList& list);
+// The list now matches a file (saved, or read in place of the list).
+void markListSaved(MeasureFileState& state, const MeasureList& list);
+// True when the list holds records that no file has as they are now.
+bool hasUnsavedRecords(const MeasureFileState& state, const MeasureList& list);
+// Before the window closes: when the list holds unsaved records, asks whether to save them first.
+// Save runs `save` (which returns whether it saved); false means the close is called off (Cancel, or
+// the save was cancelled or failed). The close steps delete the autosave, so without this question a
+// measured list would be lost silently.
+bool confirmCloseWithUnsavedRecords(const MeasureFileState& state, const MeasureList& list, OperatorHost& host,
+                                    const std::function<bool()>& save);
 
 // The autosave: written every minute by the main timer, read back at the first paint after an
 // abnormal end, deleted by a normal close.

@@ -7,6 +7,9 @@
 
 namespace z9 {
 
+// The answer to "save before going on?": save, go on without saving, or stay.
+enum class SaveChoice { Save, Discard, Cancel };
+
 struct FileDialogRequest {
     std::string title;         // dialog caption
     std::string folder;        // first folder shown (absolute)
@@ -27,6 +30,10 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // A Yes/No confirmation; true for Yes.
     virtual bool askYesNo(const std::string& text) = 0;
+    // A Save / Discard / Cancel question. Hosts without a third button answer Yes = Save, No = Discard.
+    virtual SaveChoice askSaveDiscardCancel(const std::string& text) {
+        return askYesNo(text) ? SaveChoice::Save : SaveChoice::Discard;
+    }
     // Writes text into status-bar panel `panel` (numbered from 0).
     virtual void setStatusPanel(int panel, const std::string& text) = 0;
     // File dialogs; an empty optional when the operator cancels.

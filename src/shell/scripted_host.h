@@ -18,6 +18,10 @@ public:
     // Answers given to askYesNo in order; when empty, defaultAnswer is used.
     std::deque<bool> answers;
     bool defaultAnswer = true;
+    // Answers given to askSaveDiscardCancel in order; when empty, defaultSaveChoice (Discard, so a
+    // test that closes a window with records goes on closing).
+    std::deque<SaveChoice> saveChoices;
+    SaveChoice defaultSaveChoice = SaveChoice::Discard;
     // Files returned by pickOpenFile / pickSaveFile in order; when empty, the dialog is "cancelled".
     std::deque<std::string> openFiles;
     std::deque<std::string> saveFiles;
@@ -38,6 +42,13 @@ public:
         bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    SaveChoice askSaveDiscardCancel(const std::string& text) override {
+        questions.push_back(text);
+        if (saveChoices.empty()) return defaultSaveChoice;
+        SaveChoice c = saveChoices.front();
+        saveChoices.pop_front();
+        return c;
     }
     void setStatusPanel(int panel, const std::string& text) override { statusPanels[panel] = text; }
     std::optional<std::string> pickOpenFile(const FileDialogRequest&) override { return take(openFiles); }

@@ -20,6 +20,7 @@ public:
     void delayMs(int ms) override { target_->delayMs(ms); }
     void showMessage(const std::string& text) override { target_->showMessage(text); }
     bool askYesNo(const std::string& text) override { return target_->askYesNo(text); }
+    SaveChoice askSaveDiscardCancel(const std::string& text) override { return target_->askSaveDiscardCancel(text); }
     void setStatusPanel(int panel, const std::string& text) override {
         if (panels) panels(panel, text);
         target_->setStatusPanel(panel, text);

@@ -393,6 +393,15 @@ bool MainWindow::event(QEvent* e) {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (!closed_) {
+        // The close steps delete the autosave: a list not saved to a file is offered for saving first.
+        const bool goOn = confirmCloseWithUnsavedRecords(station_.fileState, station_.list, station_.host(), [this] {
+            miSaveClick(false);
+            return !hasUnsavedRecords(station_.fileState, station_.list);
+        });
+        if (!goOn) {
+            e->ignore();
+            return;
+        }
         closed_ = true;
         station_.lifecycle.formClose.run();
     }

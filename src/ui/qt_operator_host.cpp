@@ -54,6 +54,15 @@ bool QtOperatorHost::askYesNo(const std::string& text) {
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
+SaveChoice QtOperatorHost::askSaveDiscardCancel(const std::string& text) {
+    const auto b = QMessageBox::warning(parent_, caption(), QString::fromStdString(text),
+                                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                        QMessageBox::Save);
+    if (b == QMessageBox::Save) return SaveChoice::Save;
+    if (b == QMessageBox::Discard) return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
 void QtOperatorHost::setStatusPanel(int panel, const std::string& text) {
     if (setPanel_) setPanel_(panel, QString::fromStdString(text));
 }

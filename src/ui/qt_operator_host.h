@@ -22,6 +22,7 @@ public:
     void delayMs(int ms) override;
     void showMessage(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
+    SaveChoice askSaveDiscardCancel(const std::string& text) override;
     void setStatusPanel(int panel, const std::string& text) override;
     std::optional<std::string> pickOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> pickSaveFile(const FileDialogRequest& request) override;

@@ -171,6 +171,47 @@ TEST(FileMenu, AutosaveIsReloadedAtTheFirstPaintAndDeletedAtClose) {
     EXPECT_FALSE(QFile::exists(f.dir.filePath("AutoSave.tmp")));
 }
 
+// Closing with records no file holds asks first: Cancel keeps the window, its list and the autosave;
+// Save saves (a cancelled save keeps the window too); Discard closes. A list just opened is not asked about.
+TEST(FileMenu, CloseAsksBeforeUnsavedRecordsAreLost) {
+    Fixture f;
+    MainWindow& w = f.open();
+    w.show();
+    const QString copy = f.dir.filePath("part.ORG");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(kFixtures + "rev86.ORG"), copy));
+    f.host.openFiles.push_back(copy.toStdString());
+    w.action("miOpen")->trigger();
+    EXPECT_FALSE(hasUnsavedRecords(w.fileState(), w.list()));
+    w.list().at(0).value1 += 1.0;  // a record measured again
+    HomeFolder home(f.dir.path().toStdString());
+    ASSERT_TRUE(writeAutosave(home, w.list()));
+    const std::size_t asked = f.host.questions.size();
+
+    f.host.saveChoices = {SaveChoice::Cancel, SaveChoice::Save};  // the save's dialogs: cancelled
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(f.host.questions.size(), asked + 2);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.list().count(), 4);
+    EXPECT_TRUE(QFile::exists(f.dir.filePath("AutoSave.tmp")));
+
+    const std::string org = f.dir.filePath("DATA/ORG/closing.ORG").toStdString();
+    f.host.saveFiles = {org};  // Save writes part.REP beside the file and asks where the data go
+    f.host.saveChoices = {SaveChoice::Save};
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(org)));
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("AutoSave.tmp")));
+
+    Fixture g;
+    MainWindow& v = g.open();
+    v.show();
+    g.host.openFiles.push_back(org);
+    v.action("miOpen")->trigger();
+    const std::size_t before = g.host.questions.size();
+    EXPECT_TRUE(v.close());  // just opened: nothing to lose, nothing asked
+    EXPECT_EQ(g.host.questions.size(), before);
+}
+
 TEST(FileMenu, ReportFormatDialogWritesDataFormFmd) {
     Fixture f;
     MainWindow& w = f.open();

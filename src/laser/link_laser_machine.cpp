@@ -5,6 +5,15 @@
 namespace z9::laser {
 
 bool LinkLaserMachine::moveTo(double xUm, double yUm) {
+    // The move starts from a position read; one that goes unanswered on a busy computer is asked
+    // again before the move is given up.
+    bool read = false;
+    for (int attempt = 0; attempt < 3 && !read; ++attempt) read = link_.readPosition();
+    if (!read) {
+        lastMove_ = kMoveReadFailed;
+        link_.host().showMessage("Go to fail: the position could not be read.");
+        return false;
+    }
     lastMove_ = link_.moveToXY(xUm, yUm);
     if (lastMove_ == kMoveDone || lastMove_ == kMoveNothingToDo) return true;
     if (lastMove_ == kMoveRefused && link_.settings.machineType < 4)

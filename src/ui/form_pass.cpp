@@ -51,6 +51,7 @@ FormPass::FormPass(AccessLock lock, OperatorHost* host, QWidget* parent)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    ok_->setDefault(true);  // Enter confirms once OK is enabled (a right code, a valid new one)
     layout->addLayout(buttons);
 
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { editChanged(t); });

@@ -287,5 +287,21 @@ TEST(FormPass, EightCharactersCheckAndFiveWrongCancel) {
     EXPECT_EQ(again.result(), QDialog::Rejected);
 }
 
+// After the right code the operator confirms with Enter, as with the OK button.
+TEST(FormPass, EnterConfirmsARightCode) {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    FormPass d(AccessLock(dir.path().toStdString(), PassGroup::SystemSetup, "58715273", "13572846"), &host);
+    d.show();
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
+    QTest::keyClicks(d.edit(), "58715273");
+    ASSERT_TRUE(d.okButton()->isEnabled());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : d.edit();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.isVisible());
+}
+
 }  // namespace
 }  // namespace z9::ui

@@ -105,8 +105,10 @@ AidReadout drawOverlay(Canvas& c, AidSettings& aid, const CcdCalibration& cal, c
         break;
     }
     case AidShape::Rectangle: {
+        // A measured rectangle leaves 360 - θ as the rotation (θ its direction, counter-clockwise):
+        // the rectangle turns the other way, so that it lies on the rectangle it came from.
         const int a = aid.rectHalfWidth(), b = aid.rectHalfHeight();
-        const std::array<PointF, 4> p{turned(-a, -b, rot), turned(a, -b, rot), turned(a, b, rot), turned(-a, b, rot)};
+        const std::array<PointF, 4> p{turned(-a, -b, -rot), turned(a, -b, -rot), turned(a, b, -rot), turned(-a, b, -rot)};
         c.polygon(p);
         if (cal.calX != 0 && cal.calY != 0) {
             out.panel4 = "L = " + mm(display, 2.0 * a / cal.calX);

@@ -15,6 +15,173 @@ bool rangeOk(int first, int last) { return first >= 0 && last < kScdSize && firs
 // Variance of the pixel box in one direction: the part of the measured edge width that is no blur.
 constexpr double kBoxVariance = 1.0 / 12.0;
 
+// Scatter (px) of the rim points of the profile fit above which the fit of the blurred disc to
+// every pixel of the rim is worth its time: the profiles' crossings use a few samples each, so on
+// a faint or soft rim (30 gray levels, blur 2 px: scatter 0.08 px and more) their noise is twice
+// what the pixels allow; on a crisp one (0.02–0.07 px) the disc fit gains little and costs as
+// much as the rest of the search.
+constexpr double kScatteredRim = 0.075;
+
+// The unit Gaussian step Φ(u) and its bell φ(u), tabulated over |u| ≤ 8 in steps of 1/64.
+class StepTable {
+public:
+    StepTable() {
+        for (int i = 0; i < kSize; ++i) {
+            const double u = (i - kHalf) / kPerUnit;
+            step_[i] = 0.5 * std::erfc(-u * 0.70710678118654752440);
+            bell_[i] = std::exp(-0.5 * u * u) / 2.50662827463100050242;
+        }
+    }
+    void at(double u, double& step, double& bell) const {
+        const double f = std::clamp(u * kPerUnit + kHalf, 0.0, double(kSize - 1) - 1e-9);
+        const int i = static_cast<int>(f);
+        const double t = f - i;
+        step = step_[i] + t * (step_[i + 1] - step_[i]);
+        bell = bell_[i] + t * (bell_[i + 1] - bell_[i]);
+    }
+
+private:
+    static constexpr double kPerUnit = 64.0;
+    static constexpr int kHalf = 512, kSize = 2 * kHalf + 1;
+    double step_[kSize], bell_[kSize];
+};
+
+// The sector of direction (dx, dy) among n even sectors from +X towards +Y; an octant reduction
+// and a polynomial for the arc tangent (within 1e-5 rad), far finer than a sector.
+int sectorOf(double dx, double dy, int n) {
+    const double ax = std::fabs(dx), ay = std::fabs(dy);
+    const double lo = std::min(ax, ay), hi = std::max(ax, ay);
+    if (!(hi > 0.0)) return 0;
+    const double t = lo / hi, t2 = t * t;
+    double ang = t * (0.99997726 + t2 * (-0.33262347 + t2 * (0.19354346 + t2 * (-0.11643287 + t2 * (0.05265332 - t2 * 0.01172120)))));
+    if (ay > ax) ang = std::numbers::pi / 2 - ang;
+    if (dx < 0.0) ang = std::numbers::pi - ang;
+    if (dy < 0.0) ang = 2 * std::numbers::pi - ang;
+    return std::clamp(static_cast<int>(ang / (2 * std::numbers::pi) * n), 0, n - 1);
+}
+
+// Solves the n × n system m · x = v (m symmetric positive definite) in place; false when singular.
+bool solveSymmetric(double m[6][6], double v[6], int n) {
+    for (int k = 0; k < n; ++k) {
+        int piv = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::fabs(m[i][k]) > std::fabs(m[piv][k])) piv = i;
+        if (!(std::fabs(m[piv][k]) > 1e-12)) return false;
+        if (piv != k) {
+            for (int j = 0; j < n; ++j) std::swap(m[k][j], m[piv][j]);
+            std::swap(v[k], v[piv]);
+        }
+        for (int i = k + 1; i < n; ++i) {
+            const double f = m[i][k] / m[k][k];
+            for (int j = k; j < n; ++j) m[i][j] -= f * m[k][j];
+            v[i] -= f * v[k];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double sum = v[k];
+        for (int j = k + 1; j < n; ++j) sum -= m[k][j] * v[j];
+        v[k] = sum / m[k][k];
+    }
+    return true;
+}
+
+// The blurred disc that fits the pixels around the rim best: centre, radius, the gray inside and
+// outside and the blur width, by Gauss–Newton over every pixel within `reach` of the rim whose
+// direction from the centre falls in a trusted sector (sectors[i] covers the angles
+// [2πi/n, 2π(i+1)/n), angles from +X towards +Y). Each pixel is its own independent sample, so the
+// sensor noise averages over the whole annulus. `c` holds the start and receives the fit (radius
+// of the half-way contour); blur receives the width.
+bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle& c, double& blur) {
+    static const StepTable table;
+    const int n = static_cast<int>(sectors.size());
+    if (n < 8 || !(c.r > 2.0) || !(blur > 0.0)) return false;
+    double s = std::clamp(blur, 0.5, 6.0);
+    // The pixels of the trusted sectors within reach of the start rim (a pixel more, for the fit
+    // to move), gathered once.
+    const double reach = std::max(2.5, 3.0 * s);
+    const double rIn = c.r - reach - 0.5, rOut = c.r + reach + 0.5;
+    if (rIn < 1.0) return false;
+    struct Px {
+        float x, y, v;
+    };
+    std::vector<Px> px;
+    px.reserve(static_cast<std::size_t>(2.0 * std::numbers::pi * c.r * 2.0 * (reach + 1.0)) + 64);
+    const int y0 = std::max(0, static_cast<int>(std::ceil(c.cy - rOut))), y1 = std::min(g.height - 1, static_cast<int>(std::floor(c.cy + rOut)));
+    for (int y = y0; y <= y1; ++y) {
+        const double dy = y - c.cy;
+        const double wOut = std::sqrt(std::max(0.0, rOut * rOut - dy * dy));
+        const double wIn = dy * dy < rIn * rIn ? std::sqrt(rIn * rIn - dy * dy) : -1.0;
+        const int xa = std::max(0, static_cast<int>(std::ceil(c.cx - wOut))), xb = std::min(g.width - 1, static_cast<int>(std::floor(c.cx + wOut)));
+        for (int x = xa; x <= xb; ++x) {
+            const double dx = x - c.cx;
+            if (wIn >= 0.0 && std::fabs(dx) < wIn) {
+                x = static_cast<int>(std::floor(c.cx + wIn));  // across the hole
+                continue;
+            }
+            if (sectors[static_cast<std::size_t>(sectorOf(dx, dy, n))]) px.push_back({float(x), float(y), float(g.at(x, y))});
+        }
+    }
+    if (px.size() < 50) return false;
+    double cx = c.cx, cy = c.cy, r = c.r, a = 0.0, contrast = 0.0;
+    {
+        // The levels first, linear with the step held where it is.
+        double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
+        for (const Px& q : px) {
+            const double rho = std::hypot(q.x - cx, q.y - cy);
+            if (std::fabs(rho - r) > reach) continue;
+            double f, ph;
+            table.at((rho - r) / s, f, ph);
+            s00 += 1;
+            s01 += f;
+            s11 += f * f;
+            t0 += q.v;
+            t1 += f * q.v;
+        }
+        const double det = s00 * s11 - s01 * s01;
+        if (!(det > 1e-9 * s00 * s00)) return false;
+        contrast = (s00 * t1 - s01 * t0) / det;
+        a = (t0 - contrast * s01) / s00;
+    }
+    for (int it = 0; it < 3; ++it) {  // the start is within a few hundredths: two rounds converge
+        double m[6][6] = {}, v[6] = {};
+        int used = 0;
+        for (const Px& q : px) {
+            const double dx = q.x - cx, dy = q.y - cy;
+            const double rho = std::sqrt(dx * dx + dy * dy);
+            const double u = (rho - r) / s;
+            if (std::fabs(u * s) > reach || !(rho > 0.0)) continue;
+            double f, ph;
+            table.at(u, f, ph);
+            const double res = q.v - a - contrast * f;
+            const double k = contrast * ph / s;
+            // Derivatives by cx, cy, r, a, contrast, s.
+            const double j[6] = {-k * dx / rho, -k * dy / rho, -k, 1.0, f, -k * u};
+            for (int p = 0; p < 6; ++p) {
+                v[p] += j[p] * res;
+                for (int w = p; w < 6; ++w) m[p][w] += j[p] * j[w];
+            }
+            ++used;
+        }
+        if (used < 50) return false;
+        for (int p = 0; p < 6; ++p)
+            for (int w = 0; w < p; ++w) m[p][w] = m[w][p];
+        if (!solveSymmetric(m, v, 6)) return false;
+        for (double d : v)
+            if (!std::isfinite(d)) return false;
+        cx += std::clamp(v[0], -0.5, 0.5);
+        cy += std::clamp(v[1], -0.5, 0.5);
+        r += std::clamp(v[2], -0.5, 0.5);
+        a += v[3];
+        contrast += v[4];
+        s = std::clamp(s + std::clamp(v[5], -0.3, 0.3), 0.3, 8.0);
+        if (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < 1e-3) break;
+    }
+    if (!(std::fabs(contrast) >= 4.0) || !(r > 2.0)) return false;
+    c = {cx, cy, r};
+    blur = s;
+    return true;
+}
+
 }  // namespace
 
 void scdOutline(const ScdPair& scd, int first, int last, std::vector<PointF>& out, bool honourScreening, double kx,
@@ -158,7 +325,38 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
     }
     if (out.inliers < 6) return false;
     // The half-way contour of a blurred disc lies inside the true edge by about s² ÷ (2r).
-    const double s2 = std::max(0.0, out.blur * out.blur - 2.0 * kBoxVariance);
+    double s2 = std::max(0.0, out.blur * out.blur - 2.0 * kBoxVariance);
+    if (kx == 1.0 && ky == 1.0 && out.blur > 0.0 && out.rms > kScatteredRim) {
+        // Then, on a faint or soft rim, the disc fitted to every pixel around it, over the sectors
+        // whose profiles the fit kept and away from those it set aside (a burr or a nick bends its
+        // neighbours too).
+        const int n = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);
+        std::vector<char> seen(static_cast<std::size_t>(n), 0), bad(static_cast<std::size_t>(n), 0);
+        RobustFit last;
+        if (fitCircleRobust(pts, c, last)) {
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                double ang = std::atan2(pts[i].y - c.cy, pts[i].x - c.cx);
+                if (ang < 0) ang += 2 * std::numbers::pi;
+                const int sec = std::clamp(static_cast<int>(ang / (2 * std::numbers::pi) * n), 0, n - 1);
+                (last.inlier[i] ? seen : bad)[static_cast<std::size_t>(sec)] = 1;
+            }
+            const int guard = std::max(1, static_cast<int>(std::ceil(3.0 * n / (2 * std::numbers::pi * c.r))));
+            std::vector<char> sectors(static_cast<std::size_t>(n), 0);
+            for (int i = 0; i < n; ++i) {
+                bool ok = seen[static_cast<std::size_t>(i)] != 0;
+                for (int d = -guard; ok && d <= guard; ++d) ok = !bad[static_cast<std::size_t>((i + d + n) % n)];
+                sectors[static_cast<std::size_t>(i)] = ok;
+            }
+            Circle disc = c;
+            double blur = out.blur;
+            if (fitBlurredDisc(*img, sectors, disc, blur) && std::hypot(disc.cx - c.cx, disc.cy - c.cy) < 1.0 &&
+                std::fabs(disc.r - c.r) < 1.0) {
+                c = disc;
+                out.blur = blur;
+                s2 = blur * blur;
+            }
+        }
+    }
     out.circle = {c.cx * kx, c.cy * ky, c.r + s2 / (2.0 * c.r)};
     return std::isfinite(out.circle.cx) && std::isfinite(out.circle.cy) && std::isfinite(out.circle.r);
 }

@@ -54,6 +54,44 @@ TEST(AutoCircle, TrueCircleBothPolaritiesSubPixel) {
     }
 }
 
+TEST(AutoCircle, FaintSoftRimsWithABurrOrANick) {
+    // Contrast about 30 gray levels, blur sigma 2 px, noise 2; a disc of the surrounding material
+    // (burr) or of the hole's (nick) astride the rim over a tenth of it.
+    enum Defect { None, Burr, Nick };
+    const struct {
+        double cx, cy, r;
+        bool backLight;
+        Defect defect;
+        double at;  // direction of the defect, degrees
+    } cases[] = {{352.3, 239.6, 35.2, false, None, 0},   {345.7, 244.2, 80.4, true, None, 0},
+                 {357.1, 236.9, 140.3, false, Burr, 30}, {349.5, 241.4, 60.9, true, Burr, 200},
+                 {354.6, 238.2, 110.6, false, Nick, 120}, {350.2, 242.7, 45.3, true, Nick, 300}};
+    double centre2 = 0.0, radius2 = 0.0;
+    for (const auto& c : cases) {
+        std::string features = testframe::hole(c.cx, c.cy, c.r);
+        if (c.defect != None) {
+            const double a = c.at * 3.14159265358979 / 180.0, half = c.r * std::sin(3.14159265358979 * 0.1);
+            const double d = c.r + (c.defect == Burr ? 0.5 : -0.5) * half;
+            std::string disc = testframe::hole(c.cx + d * std::cos(a), c.cy + d * std::sin(a), half, "dot");
+            disc.pop_back();
+            features += "," + disc + (c.defect == Burr ? R"(,"material":"mask"})" : R"(,"material":"hole"})");
+        }
+        const auto f = testframe::render(features, 2.0, 2.0, 11, c.backLight ? 33 : -1, c.backLight ? 0 : 115);
+        CircleSearch s = searchFor(f.gray);
+        CircleTarget target;
+        CircleFound found;
+        std::string why;
+        ASSERT_TRUE(automaticCircle(f.gray, CircleType::True, s, target, 10, 200.0, found, &why)) << why << " r " << c.r;
+        const double e = std::hypot(found.x - f.truth[0].cx, found.y - f.truth[0].cy);
+        EXPECT_LT(e, 0.03) << "centre, r " << c.r;
+        EXPECT_NEAR(found.r, f.truth[0].rx, 0.03) << "radius, r " << c.r;
+        centre2 += e * e;
+        radius2 += (found.r - f.truth[0].rx) * (found.r - f.truth[0].rx);
+    }
+    EXPECT_LE(std::sqrt(centre2 / std::size(cases)), 0.016);
+    EXPECT_LE(std::sqrt(radius2 / std::size(cases)), 0.02);
+}
+
 TEST(AutoCircle, EllipseEntryUsesThePixelFitAndHalfCircleItsArc) {
     const auto f = testframe::render(testframe::hole(352.4, 240.2, 50.0));
     CircleFound e;

@@ -314,8 +314,25 @@ void Station::seedHome() {
     // the calibration of the simulated camera.
     std::optional<z9::CcdCalibration> cal;
     if (scene_) cal = z9::CcdCalibration::from(scene_->camera.pxPerMm[0], scene_->camera.pxPerMm[1]);
-    const HomeSeedOutcome out = prepareHomeFolder(home, SystemConfig{}, cal);
+    // On the twin the Go buttons start out at features of the scene, so a newcomer who went home (a
+    // bare corner of the stage) finds the workpiece again.
+    SystemConfig seeded;
+    if (scene_) {
+        const auto places = scenePlacesUm(*scene_);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            seeded.gotoX[i] = places[i][0];
+            seeded.gotoY[i] = places[i][1];
+        }
+    }
+    const HomeSeedOutcome out = prepareHomeFolder(home, seeded, cal);
     if (!out.error.empty()) host_.showMessage(out.error);
+    // On the twin a new home also gets the usual report columns, so the first Save writes a report
+    // worth reading.
+    if (out.seeded && options_.simulate) {
+        ReportFormat usual;
+        for (int item : {1, 2, 3, 4, 5, 10, 11}) usual.switchItem(item, true);
+        saveReportFormatFile(reportFormatPath(home), usual, &host_);
+    }
 }
 
 bool Station::startSimulation() {

@@ -7,6 +7,7 @@
 
 #include "shell/scripted_host.h"
 #include "station/console_host.h"
+#include "station/simulation.h"
 #include "station/station.h"
 
 namespace z9 {
@@ -62,6 +63,29 @@ TEST(Station, StartsOnTheTwinInANewHomeAndMeasuresTheHoleTrue) {
     s.shutDown();
     EXPECT_TRUE(host.terminating());
     EXPECT_TRUE(fs::exists(home.path / "CCDCalibration.dat"));
+}
+
+// A newcomer's first run on the twin: the report has columns and the Go buttons lead to the scene's
+// features (named ones first, grid copies after), not to a bare corner of the stage.
+TEST(Station, ANewHomeOnTheTwinHasReportColumnsAndStoredPlaces) {
+    TempHome home;
+    ScriptedHost host;
+    Station s(twin(home.path, false), host);
+    ASSERT_TRUE(s.startUp());
+    ReportFormat f;
+    ASSERT_TRUE(loadReportFormatFile(home.path / "DataForm.FMD", f, &host));
+    EXPECT_EQ(f.columns(), (std::vector<int>{1, 2, 3, 4, 5, 10, 11}));
+    EXPECT_DOUBLE_EQ(s.config.gotoX[0], 100000.0);  // the first named feature that is no edge: drill 1.00
+    EXPECT_DOUBLE_EQ(s.config.gotoY[0], 80000.0);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_LT(s.config.gotoX[i], kStoredPositionNotSet) << i;
+
+    sim::Scene one = emptyBoard();
+    one.features.resize(2);
+    one.features[1].copy = 1;  // a grid copy comes after the first copy, a repeated place not at all
+    one.features[0].x = one.features[1].x = 1.0;
+    const auto places = scenePlacesUm(one);
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0][0], 1000.0);
 }
 
 TEST(Station, WithoutTheLinkNoLinkStepIsRegistered) {

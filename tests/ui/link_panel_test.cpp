@@ -70,7 +70,8 @@ TEST(LinkPanel, StartsOnTheTwinAndMovesWithTheStoredPositions) {
     EXPECT_DOUBLE_EQ(w.config().gotoX[1], 100000.0);
     EXPECT_DOUBLE_EQ(w.config().gotoY[1], 80000.0);
 
-    // A click on an unset button refuses.
+    // A click on an unset button refuses (a new home on the twin starts with all eight at features).
+    w.config().gotoX[4] = kStoredPositionNotSet;
     QTest::mouseClick(w.findChild<QPushButton*>("btGo5"), Qt::LeftButton);
     EXPECT_EQ(t.host.messages.back(), "Please Setting it first.");
 

@@ -154,16 +154,23 @@ TEST(SubpixelEdges, StripeWidthsAndCentresTurnedBothPolaritiesWithBurrs) {
     EXPECT_LE(rms(centreErr), 0.02);
 }
 
-TEST(SubpixelEdges, RectanglesTurnedBothPolarities) {
+TEST(SubpixelEdges, RectanglesTurnedBothPolaritiesWithBurrs) {
     const struct {
         double w, h, deg;
-        bool dark;
-    } cases[] = {{100.4, 60.2, 0.0, false}, {150.0, 80.0, 3.0, false}, {120.6, 90.3, -10.0, true},
-                 {80.2, 50.7, 10.0, false}, {140.3, 70.1, -5.0, true}};
+        bool dark, burr;  // burr: a lump of the pad's material on a tenth of its right side
+    } cases[] = {{100.4, 60.2, 0.0, false, false}, {150.0, 80.0, 3.0, false, false}, {120.6, 90.3, -10.0, true, false},
+                 {80.2, 50.7, 10.0, false, false}, {140.3, 70.1, -5.0, true, false},  {110.2, 70.4, 6.0, false, true},
+                 {90.7, 60.3, -4.0, true, true}};
     std::vector<double> sideErr, angleErr;
     for (const auto& c : cases) {
         const PointF centre{351.6, 239.3};
-        const auto f = testframe::render(pad(centre, c.w, c.h, c.deg, c.dark), 1.0, 2.0, 5);
+        std::string features = pad(centre, c.w, c.h, c.deg, c.dark);
+        if (c.burr) {
+            // The right side runs up the frame at c.deg + 90°; its outside is on the left of that.
+            const TrueLine right(TrueLine(centre, c.deg).along(c.w / 2), c.deg + 90.0);
+            features += "," + pad(right.along(c.h / 5, 1.5), c.h / 10, 3.0, c.deg + 90.0, c.dark);
+        }
+        const auto f = testframe::render(features, 1.0, 2.0, 5);
         GrayState lv;
         applyAutomaticLevels(lv, f.gray);
         RectangleResult r;

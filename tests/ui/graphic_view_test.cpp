@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "draw/recording_canvas.h"
+#include "geometry/plane.h"
 #include "graphic/dxf_writer.h"
 #include "shell/scripted_host.h"
 #include "shell/texts.h"
@@ -26,6 +29,7 @@
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
 #include "ui/station_window.h"
+#include "video/overlay.h"
 
 namespace z9::ui {
 namespace {
@@ -241,6 +245,155 @@ TEST(GraphicView, PrintsThePageAndExportsDxf) {
     // A cancelled dialog writes nothing and says nothing.
     w.window->action(QStringLiteral("miSaveDXF"))->trigger();
     EXPECT_EQ(w.host.messages.size(), 1u);
+}
+
+// The largest distance from each of `got` to the nearest of `want`.
+double worstCorner(const std::vector<PointF>& got, const std::vector<PointF>& want) {
+    double worst = 0;
+    for (const auto& g : got) {
+        double best = 1e18;
+        for (const auto& w : want) best = std::min(best, distance(g, w));
+        worst = std::max(worst, best);
+    }
+    return worst;
+}
+
+TEST(GraphicView, RectangleOfATurnedPadLiesOnThePad) {
+    // A pad 1.5 x 0.8 mm turned 10 degrees counter-clockwise, alone on a board, on a camera of
+    // 100 pixels per millimetre.
+    QTemporaryDir sceneDir;
+    const std::string scene = sceneDir.filePath(QStringLiteral("pad.json")).toStdString();
+    std::ofstream(scene) << R"({
+  "name": "one turned pad",
+  "machine": { "type": 4, "start_mm": [105.0, 85.0, 0.0], "um_per_count": [1.0, 1.0, 1.0],
+               "travel_mm": [600.0, 400.0, 100.0] },
+  "camera":  { "px_per_mm": [100.0, 100.0], "blur_px": 1.0, "noise": 2.0, "seed": 1,
+               "default_lights": { "top": 180, "inner": 0, "sections": 0, "bottom": 0 } },
+  "features": [ { "type": "pad", "name": "pad", "x": 105.0, "y": 85.0, "w": 1.5, "h": 0.8, "angle": 10.0 } ]
+})";
+    QTemporaryDir home;
+    ScriptedHost host;
+    StationWindow window(StationSetup{home.path().toStdString(), true, false, scene}, host);
+    window->show();
+    QApplication::processEvents();
+    Station& st = *window.station;
+    st.aid.shape = AidShape::Rectangle;
+    st.aid.rectEx = 100;
+    st.aid.rectEy = 60;
+    st.coords.workX = 105000.0;
+    st.coords.workY = 85000.0;
+    window->action("miARectangle")->trigger();
+    auto* ok = window->findChild<QPushButton*>("btVedioMOK");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(window->list().count(), 1) << (host.messages.empty() ? "" : host.messages.front());
+    const MeasureRecord& r = window->list().at(0);
+    ASSERT_EQ(r.kind, 31);
+
+    std::vector<PointF> truth;
+    for (auto [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        truth.push_back(rotateAbout({105000.0 + sx * 750.0, 85000.0 + sy * 400.0}, {105000.0, 85000.0}, 10.0));
+
+    // The element, and the records' DXF (the same corners).
+    const auto e = graphic::elementOf(r, 0);
+    ASSERT_TRUE(e);
+    std::vector<PointF> element;
+    for (int i = 0; i < 4; ++i) element.push_back(e->point(i));
+    EXPECT_LT(worstCorner(element, truth), 5.0);
+    const std::vector<MeasureRecord> one{r};
+    const std::string dxf = graphic::dxfOfRecords(one, 1.0);
+    std::vector<PointF> dxfStarts;
+    std::istringstream in(dxf);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "LINE") dxfStarts.push_back({std::stod(lines[i + 4]), std::stod(lines[i + 6])});
+    ASSERT_EQ(dxfStarts.size(), 4u);
+    EXPECT_LT(worstCorner(dxfStarts, truth), 5.0);
+
+    // The aid the measurement left: its outline, about the crosshair centre, turned as the pad is.
+    RecordingCanvas canvas(704, 480);
+    AidSettings aid = st.aid;
+    drawOverlay(canvas, aid, st.calibration.current(), st.display, nullptr);
+    std::vector<PointF> overlay;
+    for (const auto& op : canvas.ops) {
+        if (op.rfind("polygon ", 0) != 0) continue;
+        std::istringstream ps(op.substr(8));
+        for (std::string pt; ps >> pt;) {
+            const double px = std::stod(pt.substr(0, pt.find(','))), py = std::stod(pt.substr(pt.find(',') + 1));
+            overlay.push_back({105000.0 + (px - 352) * 10.0, 85000.0 - (py - 240) * 10.0});
+        }
+    }
+    ASSERT_EQ(overlay.size(), 4u);
+    EXPECT_LT(worstCorner(overlay, truth), 5.0);  // corners on whole pixels of 10 µm
+    std::printf("[ corners ] element %.2f um, DXF %.2f um, overlay %.2f um (whole pixels of 10 um)\n",
+                worstCorner(element, truth), worstCorner(dxfStarts, truth), worstCorner(overlay, truth));
+}
+
+TEST(GraphicView, MeasuredOnTheTwinThenDrawnPrintedAndExported) {
+    QTemporaryDir home;
+    ScriptedHost host;
+    StationWindow window(StationSetup{home.path().toStdString(), true, false}, host);
+    window->show();
+    QApplication::processEvents();
+    Station& st = *window.station;
+    auto* ok = window->findChild<QPushButton*>("btVedioMOK");
+    ASSERT_NE(ok, nullptr);
+    auto stageAt = [&](double xMm, double yMm) {
+        st.coords.workX = xMm * 1000.0;
+        st.coords.workY = yMm * 1000.0;
+    };
+    // Two drills, their distance by hand, and a pad.
+    stageAt(100.0, 80.0);
+    window->action("miACircleCD")->trigger();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    stageAt(103.0, 80.0);
+    window->action("miACircleCD")->trigger();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    window->action("miHTwoPoint")->trigger();
+    stageAt(100.0, 80.0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    stageAt(103.0, 80.0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    st.aid.shape = AidShape::Rectangle;
+    st.aid.rectEx = 100;
+    st.aid.rectEy = 60;
+    stageAt(105.0, 85.0);
+    window->action("miARectangle")->trigger();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(window->list().count(), 4) << (host.messages.empty() ? "" : host.messages.front());
+
+    window->pages()->setCurrentWidget(window->editMeasureTab());
+    QApplication::processEvents();
+    GraphicView& view = window->graphicView();
+    ASSERT_EQ(view.elements().count(), 4);
+    window->action(QStringLiteral("ShowNum"))->trigger();
+    window->action(QStringLiteral("ShowPoint"))->trigger();
+    const PointF pad = view.elements().view().pixel({105000.0, 85400.0});
+    QTest::mouseClick(view.image(), Qt::LeftButton, {}, QPoint(int(pad.x), int(pad.y)));
+    EXPECT_EQ(view.elements().selected(), 3);
+    EXPECT_EQ(window->grid()->selectedRow(), 4);
+    const QString shots = QString::fromUtf8(std::getenv("Z9_SCREENSHOT_DIR") ? std::getenv("Z9_SCREENSHOT_DIR") : "/tmp");
+    window->grab().save(shots + QStringLiteral("/z9-graphic-twin.png"));
+
+    const std::string pdf = home.filePath(QStringLiteral("twin.pdf")).toStdString();
+    view.choosePrinter = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    window->action(QStringLiteral("PrintEM"))->trigger();
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    const std::string dxf = home.filePath(QStringLiteral("twin.DXF")).toStdString();
+    host.saveFiles = {dxf};
+    window->action(QStringLiteral("DXF1"))->trigger();
+    const std::string text = readFile(dxf);
+    EXPECT_EQ(text, graphic::dxfOfElements(view.elements().elements(), 1000.0));
+    EXPECT_NE(text.find("CIRCLE\n  8\n0\n 10\n100.0"), std::string::npos);  // the first drill, in mm
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
 }  // namespace

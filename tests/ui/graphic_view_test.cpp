@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -144,6 +145,32 @@ TEST(GraphicView, TheTabDrawsTheRecordsAndAClickSelectsElementListRowAndRecord) 
     w.showTab();
     EXPECT_EQ(w.view->elements().count(), 0);
     EXPECT_EQ(w.view->listGrid()->rowCount(), 1);
+}
+
+TEST(GraphicView, ARelationRecordMadeWhileTheTabIsShownIsDrawnAtOnce) {
+    GraphicWindow w;
+    w.fourRecords();
+    w.showTab();
+    ASSERT_EQ(w.view->elements().count(), 4);
+    // Two-point distance of records 1 and 3, typed into the relation dialog.
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        for (auto [name, value] : {std::pair{"EditOffSetX", "1"}, {"EditOffSetY", "3"}}) {
+            auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(e, nullptr) << name;
+            e->setText(QString::fromLatin1(value));
+        }
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    w.window->action(QStringLiteral("miETwoPoint"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.list().count(), 5);
+    ASSERT_EQ(w.view->elements().count(), 5);
+    EXPECT_EQ(w.row(5), QString::fromUtf8("5線 長= 12.207,點1(10.000,5.000),點2(20.000,12.000)"));
 }
 
 TEST(GraphicView, AddShapeAndDelRecordTakeTheirRanges) {

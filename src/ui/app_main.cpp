@@ -39,16 +39,13 @@ public:
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-    Application app(argc, argv);
-    // Qt has just set the process locale from the desktop: numbers stay "." for files and screen.
-    useCNumbersForProcess();
-    QApplication::setApplicationName(QStringLiteral("VORTANE DORI ZA., LTD."));
-    QApplication::setApplicationDisplayName(QString());
-    QApplication::setApplicationVersion(QStringLiteral("0.1"));
-
+    // The command line is read before the application object exists, so --help and a wrong option
+    // are answered on a terminal without a display.
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ZETA900 video measuring machine"));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Displays help on commandline options."));
+    parser.addOption(helpOption);
     QCommandLineOption homeOption(QStringLiteral("home"),
                                   QStringLiteral("Home folder (default $ZETA900_HOME or ~/.local/share/zeta900)."),
                                   QStringLiteral("DIR"));
@@ -57,18 +54,31 @@ int runApplication(int argc, char** argv) {
     parser.addOption(homeOption);
     parser.addOption(simulateOption);
     parser.addPositionalArgument(QStringLiteral("SCENE"), QStringLiteral("Scene file for --simulate."), QStringLiteral("[SCENE]"));
-    parser.process(app);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bool parsed = parser.parse(arguments);
+    const QStringList rest = parser.positionalArguments();
+    const bool usageError = !parsed || (!rest.isEmpty() && (!parser.isSet(simulateOption) || rest.size() > 1));
+    if (usageError || parser.isSet(helpOption)) {
+        if (!parsed) std::fprintf(stderr, "%s\n", parser.errorText().toLocal8Bit().constData());
+        // Without an application object Qt cannot name the program in the usage line.
+        QString help = parser.helpText();
+        help.replace(QStringLiteral("<executable_name>"), QStringLiteral("zeta900"));
+        std::fputs(help.toLocal8Bit().constData(), usageError ? stderr : stdout);
+        return usageError ? 2 : 0;
+    }
+
+    Application app(argc, argv);
+    // Qt has just set the process locale from the desktop: numbers stay "." for files and screen.
+    useCNumbersForProcess();
+    QApplication::setApplicationName(QStringLiteral("VORTANE DORI ZA., LTD."));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
 
     StationOptions options;
     options.home = parser.value(homeOption).toStdString();
     options.simulate = parser.isSet(simulateOption);
-    const QStringList rest = parser.positionalArguments();
-    if (!rest.isEmpty()) {
-        if (!options.simulate || rest.size() > 1) {
-            parser.showHelp(2);
-        }
-        options.scene = rest.first().toStdString();
-    }
+    if (!rest.isEmpty()) options.scene = rest.first().toStdString();
     options.sceneSearch = demoScenePaths(QCoreApplication::applicationDirPath().toStdString());
     options.pictureLoader = loadPictureWithQt;
 

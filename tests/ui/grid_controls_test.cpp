@@ -110,5 +110,27 @@ TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAMessage) {
     first.waitForFinished(5000);
 }
 
+// The usage is printed on a terminal without a display; a wrong option is a usage error (exit 2).
+TEST(CommandLine, HelpWithoutADisplay) {
+    const QString exe = QStringLiteral(Z9_BIN_DIR "/zeta900");
+    if (!QFile::exists(exe)) GTEST_SKIP() << "zeta900 not built";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+    const struct {
+        QString arg;
+        int code;
+        const char* out;
+    } cases[] = {{"--help", 0, "Usage: zeta900 [options] [SCENE]"}, {"--bogus", 2, ""}, {"scene.json", 2, ""}};
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(exe, {c.arg});
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.arg.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.arg.toStdString();
+        EXPECT_EQ(p.exitCode(), c.code) << c.arg.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().startsWith(c.out)) << c.arg.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace z9::ui

@@ -123,14 +123,15 @@ std::array<std::string, GridModel::kColumns> GridModel::rowTexts(int row) const 
 
 void GridModel::showRecord(int position) {
     if (position < 0 || position >= list_.count()) return;
-    recomputeOriginKind(list_, position, currentZ_);
+    // Kind 24 keeps the Z it was taken at: the grid has no Z reading of its own.
+    recomputeOriginKind(list_, position, list_.at(position).z[0]);
     selectRow(position + 2);
 }
 
 void GridModel::refreshGrid() {
     const int remembered = selectedRow_;
     outMarks_.clear();
-    for (int p = 0; p < list_.count(); ++p) recomputeOriginKind(list_, p, currentZ_);
+    for (int p = 0; p < list_.count(); ++p) recomputeOriginKind(list_, p, list_.at(p).z[0]);
     selectRow(std::min(remembered, rowCount() - 1));
 }
 

@@ -66,8 +66,6 @@ public:
     // Rebuilds every row: recomputes the origin-dependent kinds in list order, clears column 8 and
     // keeps the selected row when it still exists (else the empty last row).
     void refreshGrid();
-    // Z reading used for the result of kind 24 (µm).
-    void setCurrentZ(double z) { currentZ_ = z; }
 
     int selectedRow() const { return selectedRow_; }
     int selectedColumn() const { return selectedColumn_; }
@@ -100,7 +98,6 @@ private:
 
     MeasureList& list_;
     const DisplayState& display_;
-    double currentZ_ = 0.0;
     int selectedRow_ = 1;
     int selectedColumn_ = 4;
     std::unordered_map<int, std::string> outMarks_;  // by row

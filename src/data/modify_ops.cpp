@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/big5.h"
 #include "data/kinds.h"
 #include "data/record_texts.h"
 #include "shell/operator_host.h"
@@ -103,8 +104,9 @@ ModifyResult applyModify(MeasureList& list, const ModifyDialogState& in, const D
     int origin = 0;
     if (!parseWholeInt(in.origin, origin) || origin < 0) return refuse(ModifyField::Origin);
     if (origin > in.row) return refuse(ModifyField::Origin, "Origin couldn't be graeter than the record number.");
-    if (in.remark.size() > 19)
-        return refuse(ModifyField::Remark, "The remark is too long: at most 19 letters (6 Chinese characters).");
+    // The record holds the name in Big5 (two bytes a Chinese character), as the machine's files do.
+    if (utf8ToBig5(in.remark).size() > 19)
+        return refuse(ModifyField::Remark, "The remark is too long: at most 19 letters (9 Chinese characters).");
     double x = 0, y = 0;
     if (!parseWholeNumber(in.x, x)) return refuse(ModifyField::X);
     if (!parseWholeNumber(in.y, y)) return refuse(ModifyField::Y);

@@ -47,7 +47,7 @@ struct ModifyResult {
 };
 
 // "O.K.": checks the origin ("Origin couldn't be graeter than the record number."), the remark (at
-// most 19 bytes; a longer one is refused) and the numbers ("Data error, Please input again."), then
+// most 19 bytes in Big5, as the record holds it; a longer one is refused) and the numbers ("Data error, Please input again."), then
 // stores position, name, origin and, for kinds with value fields, nominal, tolerances (lower made
 // <= 0) and values (lengths times the unit factor, angles as typed).
 ModifyResult applyModify(MeasureList& list, const ModifyDialogState& input, const DisplayState& display,

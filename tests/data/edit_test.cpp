@@ -367,6 +367,9 @@ TEST(Modify, OpeningPresetsAndTheRulesOfOk) {
     s->remark = "12345678901234567890";
     r = applyModify(list, *s, d, host);
     EXPECT_EQ(r.focus, ModifyField::Remark);
+    s->remark = "定位孔左上角第一排十";  // ten Chinese characters: 20 bytes in Big5
+    r = applyModify(list, *s, d, host);
+    EXPECT_EQ(r.focus, ModifyField::Remark);
     s->remark = "ok";
     s->nominal = "x";
     r = applyModify(list, *s, d, host);
@@ -377,6 +380,12 @@ TEST(Modify, OpeningPresetsAndTheRulesOfOk) {
     r = applyModify(list, *s, d, host);
     EXPECT_TRUE(r.viewModeChanged);
     EXPECT_EQ(stopButtonText(true), text(6230) + "-On");
+    // A nine-character Chinese name from the machine's own files (18 bytes in Big5, 27 in UTF-8) is
+    // shown in the dialog and taken back unchanged.
+    s->remark = "定位孔左上角第一排";
+    r = applyModify(list, *s, d, host);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(list.at(1).nameText(), "定位孔左上角第一排");
 }
 
 }  // namespace z9

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/grid_model.h"
 #include "data/relations.h"
 
 namespace z9 {
@@ -119,6 +120,16 @@ TEST(Relations, OriginKindsFollowTheirOrigin) {
     EXPECT_DOUBLE_EQ(list.at(2).value1, 2000);
     EXPECT_DOUBLE_EQ(list.at(2).x[0], 1000);
     EXPECT_DOUBLE_EQ(list.at(2).y[0], 3000);
+    // The grid's rebuild follows the origin but keeps the Z a kind-24 record was taken at.
+    list.at(1).originNo = 1;
+    list.at(1).z[0] = 1234.5;
+    list.at(0).x[0] = 0;
+    DisplayState d;
+    GridModel grid(list, d);
+    grid.refreshGrid();
+    grid.showRecord(1);
+    EXPECT_DOUBLE_EQ(list.at(1).x[0], 2000);
+    EXPECT_DOUBLE_EQ(list.at(1).z[0], 1234.5);
 }
 
 }  // namespace z9

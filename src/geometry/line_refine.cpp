@@ -286,7 +286,7 @@ struct Pass {
                 for (std::size_t k = 0; k < xs.size(); ++k)
                     xs[k] = fitStep(e.lines[static_cast<std::size_t>(from[k])], used[k], a, contrast, blur, xs[k], rounds);
             };
-            fitAll(2);
+            fitAll(1);
             // The two levels again, by least squares over every sample of the trusted profiles with
             // their crossings held: far more samples than the window ends, so the levels' noise,
             // which moves all crossings together, shrinks.
@@ -335,12 +335,17 @@ struct Pass {
     double fitStep(int line, const Window& w, double a, double contrast, double blur, double x, int rounds) const {
         const double x0 = x;
         const StepTable& table = stepTable();
+        double v[64];
+        const int m = std::min(w.hi - w.lo + 1, 64);
+        for (int k = 0; k < m; ++k) v[k] = sample(line, w.lo + k) - a;
+        const double inv = 1.0 / blur;
         for (int it = 0; it < rounds; ++it) {
             double num = 0.0, den = 0.0;
-            for (int k = w.lo; k <= w.hi; ++k) {
+            const double u0 = (w.lo - x) * inv;
+            for (int k = 0; k < m; ++k) {
                 double f, g;
-                table.at((k - x) / blur, f, g);
-                const double r = sample(line, k) - a - contrast * f;
+                table.at(u0 + k * inv, f, g);
+                const double r = v[k] - contrast * f;
                 num += g * r;
                 den += g * g;
             }

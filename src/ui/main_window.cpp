@@ -18,6 +18,7 @@
 #include "ui/form_pass.h"
 #include "ui/graphic_view.h"
 #include "ui/key_router.h"
+#include "ui/laser_panel.h"
 #include "ui/link_panel.h"
 #include "ui/measure_grid.h"
 #include "ui/measure_menu.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     linkPanel_ = new LinkPanel(*this, station_);        // position labels, light panel, Go buttons, main timer
     editCommands_ = new EditCommands(*this, station_);  // Edit menus, dialogs, btchange, Delete key
     graphicView_ = new GraphicView(*this, station_);    // graphic view tab, its menu, DXF export
+    new LaserPanel(*this, station_);                    // Laser menu, laser panels, SpeedButtonLaser
     station_.setView(this);
     if (options_.runStartup) {
         formCreate();

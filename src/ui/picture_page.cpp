@@ -98,6 +98,4 @@ void PicturePage::redraw() { view_->repaint(); }
 
 void PicturePage::showMemo() { memo_->setPlainText(QString::fromStdString(memoDataText(state_, display_))); }
 
-Image24 PicturePage::shownPicture() { return fromQImage(view_->grab().toImage()); }
-
 }  // namespace z9::ui

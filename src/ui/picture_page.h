@@ -29,8 +29,6 @@ public:
     void redraw();
     // Fills MemoData from the picture measurements.
     void showMemo();
-    // The displayed picture at its zoom with what is drawn on it (what "save" writes).
-    Image24 shownPicture();
     QWidget* view() const;
 
 private:

@@ -419,8 +419,7 @@ void VideoPanel::miSavePictClick() {
     r.defaultSuffix = bmp ? "bmp" : "jpg";
     const auto file = host().pickSaveFile(r);
     if (!file) return;
-    const Image24 shown = picturePage_->shownPicture();
-    savePicture(*file, shown, !bmp, station_.picture, station_.display, host(), saveJpegWithQt);
+    savePicture(*file, station_.grabber.frame, !bmp, station_.picture, station_.display, host(), saveJpegWithQt);
 }
 
 void VideoPanel::miSetMultiShapeClick() {

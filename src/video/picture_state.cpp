@@ -257,22 +257,25 @@ bool openPicture(const std::filesystem::path& file, Image24& picture, PictureSta
     return true;
 }
 
-bool savePicture(const std::filesystem::path& file, const Image24& shown, bool jpeg, PictureState& s,
+bool savePicture(const std::filesystem::path& file, const Image24& picture, bool jpeg, PictureState& s,
                  const DisplayState& display, OperatorHost& host, const PictureEncoder& encoder) {
     std::string err;
     bool ok = false;
     if (jpeg) {
-        if (encoder) ok = encoder(file, shown, 75, &err);
+        if (encoder) ok = encoder(file, picture, 75, &err);
         else err = "JPEG saving is not available";
     } else {
-        ok = writeBmp24(file, shown, &err);
+        ok = writeBmp24(file, picture, &err);
     }
     if (!ok) {
         host.showMessage("Can't save this file.\n" + file.string() + ": " + err);
         return false;
     }
     s.fileName = file.string();
-    if (!writeFileAtomic(companionPath(file, "dat"), pictureDataText(s, display), &err)) {
+    // The picture is written whole, so its calibration is the one of the unzoomed picture.
+    PictureState whole = s;
+    whole.zoom = 4;
+    if (!writeFileAtomic(companionPath(file, "dat"), pictureDataText(whole, display), &err)) {
         host.showMessage("Can't open BMP data file.");
         return false;
     }

@@ -90,9 +90,11 @@ using PictureEncoder = std::function<bool(const std::filesystem::path&, const Im
 bool openPicture(const std::filesystem::path& file, Image24& picture, PictureState& s, DisplayState& display,
                  OperatorHost& host, const PictureDecoder& decoder = {});
 
-// miSavePictClick after the file was chosen: `shown` is the displayed picture at its zoom with what
-// is drawn on it. `jpeg` saves with quality 75 through `encoder`. Then the companion files.
-bool savePicture(const std::filesystem::path& file, const Image24& shown, bool jpeg, PictureState& s,
+// miSavePictClick after the file was chosen: writes `picture`, the whole 704 × 480 still picture
+// (not the view at its zoom, which would not open again), and the companion files with the picture's
+// own calibration; the measurements are in the ".msd" companion and drawn again on opening. `jpeg`
+// saves with quality 75 through `encoder`.
+bool savePicture(const std::filesystem::path& file, const Image24& picture, bool jpeg, PictureState& s,
                  const DisplayState& display, OperatorHost& host, const PictureEncoder& encoder = {});
 
 // The question of miSavePictClick.

@@ -132,7 +132,18 @@ TEST(Picture, OpenAndSaveWithCompanions) {
     EXPECT_EQ(host.messages, std::vector<std::string>{text(6006)});  // no data file
     EXPECT_EQ(s.calX, 10.0);
     EXPECT_EQ(s.originY, 480);
-    // Save as BMP at X 2 with a measurement, then open again: calibration doubled, list back.
+    // Save as BMP at X 2 with a measurement, then open again: the whole picture with its own
+    // calibration, the list back, at every zoom.
+    for (int zoom : {2, 4, 8}) {
+        s.setZoom(zoom, 704, 480);
+        s.calX = 12.5;
+        ASSERT_TRUE(savePicture(dir.path / "z.bmp", pic, false, s, d, host));
+        Image24 back;
+        ASSERT_TRUE(openPicture(dir.path / "z.bmp", back, s, d, host)) << zoom;
+        EXPECT_EQ(back.bgr, pic.bgr) << zoom;
+        EXPECT_EQ(s.calX, 12.5) << zoom;
+    }
+    s.calX = 10.0;
     s.zoom = 8;
     s.measurements.resize(1);
     ASSERT_TRUE(savePicture(dir.path / "b.bmp", pic, false, s, d, host));
@@ -141,7 +152,7 @@ TEST(Picture, OpenAndSaveWithCompanions) {
     host.messages.clear();
     ASSERT_TRUE(openPicture(dir.path / "b.bmp", pic, s, d, host));
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(s.calX, 20.0);
+    EXPECT_EQ(s.calX, 10.0);
     EXPECT_EQ(s.zoom, 4);
     EXPECT_EQ(s.measurements.size(), 1u);
     // JPEG without an encoder, pictures of another size, other files: refused with a message.

@@ -195,6 +195,7 @@ void GraphicView::refresh() {
 }
 
 void GraphicView::afterChange() {
+    revert_->setEnabled(elements_.shiftActive());
     refresh();
 }
 

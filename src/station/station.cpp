@@ -138,6 +138,10 @@ void Station::registerSteps() {
     if (options_.machineLink) {
         c.add(OpenLightChannel, "open light channel", [this] {
             if (options_.simulate && !startSimulation()) return StepResult::Continue;
+            // The configuration is read in full at the next step, but the light controller's line may
+            // be mapped there ("COM2_Device:", a USB adapter): its device mapping is taken now.
+            SystemConfig early;
+            if (readSystemConfig(home.file(kConfigFileName), early, nullptr)) link.settings.deviceOverrides = early.comDevices;
             if (!link.auxOpen()) link.openAuxChannel();
             return StepResult::Continue;
         });
@@ -278,6 +282,7 @@ void Station::applyConfig() {
     if (machine_) config.machineType = machine_->model().setup().type;  // the twin is the machine
     link.settings = linkSettingsFrom(config, link.settings);
     coords.settings = coordinateSettingsFrom(config);
+    vision_->minScanR = config.minScanR;
     if (!link.controllerOpen()) {
         link.lights.configure(config.topLight, config.sectionLight, config.bottomLight);
         link.lights.inner = config.lightAux;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "shell/scripted_host.h"
 #include "station/console_host.h"
@@ -86,6 +87,28 @@ TEST(Station, ANewHomeOnTheTwinHasReportColumnsAndStoredPlaces) {
     const auto places = scenePlacesUm(one);
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places[0][0], 1000.0);
+}
+
+// The light controller's line opens before the configuration is read, yet on the device the
+// configuration maps it to.
+TEST(Station, TheLightChannelOpensOnTheConfiguredDevice) {
+    TempHome home;
+    fs::create_directories(home.path);
+    std::ofstream(home.path / "ZETA900.SYS") << "Rel5.1\nMachine_Type: 4\nCOM2_Device: /dev/ttyUSB-lights\n#END\n";
+    ScriptedHost host;
+    StationOptions o;
+    o.home = home.path.string();
+    o.machineLink = true;
+    Station s(o, host);
+    std::vector<std::string> opened;
+    s.link.openPort = [&](const std::string& path, int, const SerialTimeouts&, PortOpenError* err) {
+        opened.push_back(path);
+        if (err) *err = PortOpenError::NotFound;
+        return std::unique_ptr<SerialPort>();
+    };
+    s.startUp();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front(), "/dev/ttyUSB-lights");
 }
 
 TEST(Station, WithoutTheLinkNoLinkStepIsRegistered) {

@@ -121,6 +121,11 @@ bool ControllerLink::checkController() {
 }
 
 bool ControllerLink::readPosition() {
+    if (state.xyMoveBusy || state.zMoveBusy) return true;
+    return readPositionFrame();
+}
+
+bool ControllerLink::readPositionFrame() {
     const MachineTypeInfo info = machineTypeInfo(settings.machineType);
     if (info.positionRequest == 0) return true;
     if (!state.connected) return false;

@@ -66,12 +66,15 @@ public:
 
     // Protocol.
     bool checkController();                                  // CheckController
-    bool readPosition();                                     // ReadPosition
+    // ReadPosition. While a move waits for its end byte (other handlers run meanwhile) nothing is
+    // read: a request would purge the line and swallow that byte, and the move would run into its
+    // time-out. The coordinates then stay as last read (true), as while another read is under way.
+    bool readPosition();
     int moveToXY(double x, double y, bool calibration = false);  // MoveToXY
     int moveByScale(bool absolute, double x, double y);      // MoveByScale
     int moveToZ(double z);                                   // MoveToZ
     int moveZoomAxes(std::int32_t zCount, std::int32_t cCount);  // MoveZoomAxes
-    void goHome();                                           // GoHomeClick
+    void goHome();                                           // GoHomeClick; nothing during a move
     bool sendBreak();                                        // the "B" byte, no reply awaited
     bool setLights(int top, int sections, int inner, int bottom);  // SetLights
     // Start-up: every fitted light switched off (and shown). Shutdown: each fitted light off in turn.
@@ -93,6 +96,8 @@ public:
     OperatorHost& host() { return host_; }
 
 private:
+    // The position exchange itself; the moves call it while their busy flag is set.
+    bool readPositionFrame();
     using Clock = std::chrono::steady_clock;
     static std::int64_t msSince(Clock::time_point t0);
     bool writeController(const void* data, std::size_t n);

@@ -41,7 +41,7 @@ int ControllerLink::xyMove(bool scale, char letter, double dX, double dY, double
         const int n = readController(&b, 1);
         if (n < 0) return finishXY(kMoveReadFailed);
         if (n == 1 && b == '*') {
-            readPosition();
+            readPositionFrame();
             showCurrentPosition();
             return finishXY(kMoveDone);
         }
@@ -60,7 +60,7 @@ int ControllerLink::xyMove(bool scale, char letter, double dX, double dY, double
             }
         }
         if (msSince(t0) > settings.gotoWaitTimeMs) {
-            readPosition();
+            readPositionFrame();
             const double ex = std::trunc(coords_.workX - targetX);
             const double ey = std::trunc(coords_.workY - targetY);
             if (std::fabs(ex) < 3.0 && std::fabs(ey) < 3.0) return finishXY(kMoveDone);
@@ -100,7 +100,7 @@ int ControllerLink::moveToZ(double z) {
     if (settings.machineType < 6 || !state.connected || state.xyMoveBusy) return kMoveRefused;
     state.zMoveBusy = true;
     if (state.positionReadBusy) host_.delayMs(200);
-    else readPosition();
+    else readPositionFrame();
     view_->setGotoButtonsEnabled(false);
     auto finish = [&](int r) {
         state.zMoveBusy = false;
@@ -138,7 +138,7 @@ int ControllerLink::moveZoomAxes(std::int32_t zCount, std::int32_t cCount) {
         return r;
     };
     if (state.positionReadBusy) host_.delayMs(200);
-    else readPosition();
+    else readPositionFrame();
     std::array<std::uint8_t, 5> junk{};
     if (readController(junk.data(), junk.size()) < 0) return finish(kMoveReadFailed);
     const long dZ = static_cast<long>(zCount) - coords_.counts.z;
@@ -171,6 +171,7 @@ int ControllerLink::moveZoomAxes(std::int32_t zCount, std::int32_t cCount) {
 }
 
 void ControllerLink::goHome() {
+    if (state.xyMoveBusy || state.zMoveBusy) return;  // its break would cut the move short mid-wait
     view_->stopAutomaticRun();
     if (settings.machineType <= 3) return;
     if (!sendBreak()) {

@@ -9,6 +9,8 @@ namespace z9 {
 
 bool PositionCommands::storeGoto(int tag) {
     if (tag < 0 || tag > 7) return false;
+    // During a move the position read waits for the move: storing now would keep where it started.
+    if (link_.state.xyMoveBusy || link_.state.zMoveBusy) return false;
     if (!link_.readPosition()) return false;
     config_.gotoX[static_cast<std::size_t>(tag)] = link_.coords().scaleX;
     config_.gotoY[static_cast<std::size_t>(tag)] = link_.coords().scaleY;

@@ -4,6 +4,7 @@
 // unless told otherwise).
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,7 +34,13 @@ public:
     int pumpCount = 0;
     bool realDelays = false;  // delayMs sleeps only when set
 
-    void pumpEvents() override { ++pumpCount; }
+    // Runs in pumpEvents: what the window's handlers would do while a wait lets events run.
+    std::function<void()> onPump;
+
+    void pumpEvents() override {
+        ++pumpCount;
+        if (onPump) onPump();
+    }
     void delayMs(int ms) override;
     void showMessage(const std::string& text) override { messages.push_back(text); }
     bool askYesNo(const std::string& text) override {

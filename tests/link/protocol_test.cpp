@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "link/position_commands.h"
 #include "link/position_frame.h"
 #include "sim_fixture.h"
 
@@ -203,6 +204,31 @@ TEST_F(Moves, MoveToXYReachesTheTargetAndShowsIt) {
     EXPECT_FALSE(link->state.xyMoveBusy);
     ASSERT_FALSE(view.gotoEnabled.empty());
     EXPECT_TRUE(view.gotoEnabled.back());
+}
+
+// While the stage travels the window keeps running: a position read (timer, a measurement), a stored
+// position press or Go Home from a handler must neither swallow the move's end byte nor cut the move.
+TEST_F(Moves, HandlersDuringTheWaitDoNotStallTheMove) {
+    connect();
+    SystemConfig config;
+    PositionCommands positions(*link, config);
+    int calls = 0;
+    host.onPump = [&] {
+        if (++calls % 5 != 0) return;
+        link->readPosition();
+        positions.storeGoto(0);
+        link->goHome();
+    };
+    const auto t0 = Clock::now();
+    EXPECT_EQ(link->moveToXY(150000, 120000), kMoveDone);
+    host.onPump = nullptr;
+    EXPECT_LT(msSince(t0), 1500);  // the end byte was seen, not the 3 s time-out
+    EXPECT_GT(calls, 5);
+    EXPECT_EQ(sent().find('H'), std::string::npos);  // no homing sent during the move
+    EXPECT_EQ(config.gotoX[0], kStoredPositionNotSet);
+    EXPECT_NEAR(coords.workX, 150000, 1);
+    EXPECT_TRUE(positions.storeGoto(0));  // after the move it stores where the stage stands
+    EXPECT_NEAR(config.gotoX[0], 150000, 1);
 }
 
 TEST_F(Moves, ThresholdOfThreeCounts) {

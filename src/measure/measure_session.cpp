@@ -53,6 +53,15 @@ WorkPoint FrameDetector::toWorkpiece(PointF px, const WorkPoint& at) const {
 
 void drawFoundMarks(Canvas& canvas, const FoundMarks& marks, double kx, double ky) {
     Pen pen;
+    if (!marks.outline.empty() || !marks.traced.empty()) {
+        pen.color = marks.traceColour;
+        pen.width = 1.0;
+        canvas.setPen(pen);
+        for (const auto& line : marks.outline)
+            if (line.size() > 1) canvas.polyline(line);
+        for (std::size_t i = 0; i + 1 < marks.traced.size(); i += 2)
+            canvas.line(marks.traced[i].x, marks.traced[i].y, marks.traced[i + 1].x, marks.traced[i + 1].y);
+    }
     pen.color = {0, 255, 0};
     pen.width = 1.0;
     canvas.setPen(pen);
@@ -88,7 +97,10 @@ bool FrameDetector::autoCircle(AutoResult& out) {
     WorkPoint at;
     PixelCircle c;
     if (!readAndGrab(at) || !finders.circle || !finders.circle(c)) return false;
-    marks.circle = true;
+    // The true circle and the ring are shown as the circle found, the others as their traced edge.
+    marks.circle = c.outline.empty();
+    marks.outline = c.outline;
+    marks.traceColour = machine_.aid().penColour;
     marks.found = c;
     const WorkPoint centre = toWorkpiece({c.cx, c.cy}, at);
     const CcdCalibration& cal = machine_.calibration();

@@ -111,6 +111,8 @@ struct PixelCircle {
     double cx = 0.0;
     double cy = 0.0;
     double radius = 0.0;
+    // The traced edge to show instead of the circle (cross, half circle, ellipse): polylines.
+    std::vector<std::vector<PointF>> outline;
 };
 
 // The pixel finders of the frame analysis, run on the frame grabbed last. Each returns false when
@@ -137,15 +139,26 @@ struct FoundMarks {
     bool circle = false;
     PixelCircle found;                 // the circle or arc
     std::vector<PointF> segments;      // pairs of points: edges and stripe sides
+    // The finders' own feedback, in the overlay pen colour: traced edges (polylines) and traced
+    // rows or columns (pairs of points, from one edge to the other).
+    std::vector<std::vector<PointF>> outline;
+    std::vector<PointF> traced;
+    Color traceColour{255, 0, 0};
     void clear() {
         circle = false;
         segments.clear();
+        outline.clear();
+        traced.clear();
     }
-    bool empty() const { return !circle && segments.empty(); }
+    bool empty() const { return !circle && segments.empty() && outline.empty() && traced.empty(); }
 };
 
-// Draws the marks in green: the circle true to scale with the aspect pair, each edge as a line with
-// its end points crossed.
+// How long the finders' feedback stays on the live picture before the measurement goes on.
+inline constexpr int kTraceFeedbackMs = 100;   // after a row-by-row stripe trace
+inline constexpr int kWindowFeedbackMs = 200;  // after an edge scan in the aid window
+
+// Draws the marks: the finders' feedback in its colour, then in green the circle true to scale
+// with the aspect pair and each edge as a line with its end points crossed.
 void drawFoundMarks(Canvas& canvas, const FoundMarks& marks, double kx, double ky);
 
 // The automatic detections on the machine: position read just before the grab, grab, pixel finder,

@@ -1,6 +1,8 @@
 #include "measure/measure_session_vision.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "measure/auto_arc.h"
 #include "measure/frame_levels.h"
@@ -13,6 +15,28 @@ namespace {
 // The finders' fixed failure texts that the operator sees; other reasons stay silent.
 void showReason(MeasureSession& s, const std::string& reason) {
     if (reason == "Scan fail_OY." || reason == "Scan area is wrong.") s.machine.host().showMessage(reason);
+}
+
+// The traced edge of rows first..last of a region: its left and its right side.
+void addRegionOutline(std::vector<std::vector<PointF>>& out, const ScdPair& scd, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, kScdSize - 1);
+    if (last < first) return;
+    std::vector<PointF> left, right;
+    for (int y = first; y <= last; ++y) {
+        left.push_back({double(scd.left[std::size_t(y)]), double(y)});
+        right.push_back({double(scd.right[std::size_t(y)]), double(y)});
+    }
+    out.push_back(std::move(left));
+    out.push_back(std::move(right));
+}
+
+// Shows the finder's feedback on the live picture and holds it there for `ms`.
+void holdFeedback(MeasureSession& s, int ms) {
+    if (!s.machine.videoTabActive()) return;
+    s.machine.refreshView();
+    s.machine.host().pumpEvents();
+    s.machine.host().delayMs(ms);
 }
 }  // namespace
 
@@ -34,7 +58,15 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
         }
         setActiveFromPolarity(g, found.polarity);
         s->machine.setGray(g);
-        c = {found.x, found.y, found.r};
+        c = {found.x, found.y, found.r, {}};
+        if (!found.drawFilled) {
+            if (!found.quarters.empty()) {
+                for (std::size_t q = 0; q < found.quarters.size() && 2 * q + 1 < found.quarterRange.size(); ++q)
+                    addRegionOutline(c.outline, found.quarters[q], found.quarterRange[2 * q], found.quarterRange[2 * q + 1]);
+            } else {
+                addRegionOutline(c.outline, found.scd, found.first, found.last);
+            }
+        }
         return true;
     };
     f.target = [vision] { return vision->target; };
@@ -44,6 +76,8 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
         PointF q;
         if (!edgePointInFrame(*vision->gray, s->machine.aid(), q)) return false;
         p = {q.x, q.y};
+        s->detector.marks.segments = {p, p};
+        holdFeedback(*s, kWindowFeedbackMs);
         return true;
     };
     f.straightEdge = [s, vision](PointF& p1, PointF& p2) {
@@ -52,6 +86,8 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
         if (!lineInFrame(*vision->gray, s->machine.aid(), a, b)) return false;
         p1 = {a.x, a.y};
         p2 = {b.x, b.y};
+        s->detector.marks.segments = {p1, p2};
+        holdFeedback(*s, kWindowFeedbackMs);
         return true;
     };
     f.stripe = [s, vision](int seedX, int seedY, std::array<PointF, 4>& px) {
@@ -61,6 +97,16 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
         s->machine.setGray(r.levels);
         px = {PointF{r.edges.a1.x, r.edges.a1.y}, PointF{r.edges.a2.x, r.edges.a2.y},
               PointF{r.edges.b1.x, r.edges.b1.y}, PointF{r.edges.b2.x, r.edges.b2.y}};
+        // Every traced column (row) from one edge to the other, in the overlay pen colour.
+        FoundMarks& marks = s->detector.marks;
+        marks.traceColour = s->machine.aid().penColour;
+        const StripeTrace& t = r.trace;
+        for (int a = std::max(t.start, 0); a <= t.end && a < int(t.e1.size()) && a < int(t.e2.size()); ++a) {
+            const double e1 = t.e1[std::size_t(a)], e2 = t.e2[std::size_t(a)];
+            if (t.byColumns) marks.traced.insert(marks.traced.end(), {PointF{double(a), e1}, PointF{double(a), e2}});
+            else marks.traced.insert(marks.traced.end(), {PointF{e1, double(a)}, PointF{e2, double(a)}});
+        }
+        if (!t.byColumns) holdFeedback(*s, kTraceFeedbackMs);  // a row-by-row trace stays a moment
         return true;
     };
     f.rectangle = [s, vision](std::array<PointF, 8>& px) {

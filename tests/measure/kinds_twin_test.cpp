@@ -2,6 +2,7 @@
 // the real finders, pixel conversion and gray levels, the stage standing where the test puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "measure/measure_session.h"
@@ -14,8 +15,18 @@
 namespace z9::measure {
 namespace {
 
+// Keeps the waits the measurement asked for.
+struct DelayHost : ScriptedHost {
+    std::vector<int> delays;
+    void delayMs(int ms) override {
+        delays.push_back(ms);
+        ScriptedHost::delayMs(ms);
+    }
+    int count(int ms) const { return int(std::count(delays.begin(), delays.end(), ms)); }
+};
+
 struct Twin : MeasureSurroundings {
-    ScriptedHost host;
+    DelayHost host;
     DisplayState display;
     MeasureList list;
     CoordinateModel coords;
@@ -139,6 +150,43 @@ TEST(Twin, LineToLineDistanceOfTwoTraceEdges) {
     }
     ASSERT_TRUE(t.host.messages.empty());
     EXPECT_NEAR(t.proc().work().value1, 500.0, 10.0);
+}
+
+TEST(Twin, FindersLeaveTheirFeedbackForTheLivePicture) {
+    Twin t;
+    AutoResult out;
+    // true circle: the circle found itself
+    t.stageAt(100.0, 80.0);
+    ASSERT_TRUE(t.session->detector.autoCircle(out));
+    EXPECT_TRUE(t.session->detector.marks.circle);
+    EXPECT_TRUE(t.session->detector.marks.outline.empty());
+    // cross circle: the traced edges of its four quarters in the pen colour, no circle
+    t.vision->circleType = CircleType::Cross;
+    clearTarget(t.vision->target);
+    t.aid.penColour = {0, 0, 255};
+    t.stageAt(120.0, 85.0);
+    ASSERT_TRUE(t.session->detector.autoCircle(out)) << (t.host.messages.empty() ? "" : t.host.messages.front());
+    const FoundMarks& marks = t.session->detector.marks;
+    EXPECT_FALSE(marks.circle);
+    ASSERT_EQ(marks.outline.size(), 8u);
+    EXPECT_EQ(marks.traceColour, (Color{0, 0, 255}));
+    for (const auto& side : marks.outline) {
+        ASSERT_GT(side.size(), 5u);
+        for (const PointF& p : side) EXPECT_LT(std::hypot(p.x - 352.0, p.y - 240.0), 120.0);
+    }
+    // a trace along the rows: each traced column from edge to edge, no wait
+    t.host.delays.clear();
+    t.stageAt(110.0, 91.01);
+    ASSERT_TRUE(t.session->detector.lineCentre(out, 352, 240, false, true));
+    EXPECT_GT(marks.traced.size(), 20u);
+    EXPECT_EQ(marks.traced.size() % 2, 0u);
+    EXPECT_EQ(t.host.count(kTraceFeedbackMs), 0);
+    // an edge scan in the aid window stays on the picture 200 ms
+    t.host.delays.clear();
+    t.stageAt(90.1, 100.0);
+    ASSERT_TRUE(t.session->detector.edgePoint(out));
+    EXPECT_EQ(t.host.count(kWindowFeedbackMs), 1);
+    EXPECT_FALSE(marks.segments.empty());
 }
 
 }  // namespace

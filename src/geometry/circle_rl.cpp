@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/gauss_step.h"
 #include "geometry/plane.h"
 #include "geometry/subpixel_edge.h"
 
@@ -21,30 +22,6 @@ constexpr double kBoxVariance = 1.0 / 12.0;
 // what the pixels allow; on a crisp one (0.02–0.07 px) the disc fit gains little and costs as
 // much as the rest of the search.
 constexpr double kScatteredRim = 0.075;
-
-// The unit Gaussian step Φ(u) and its bell φ(u), tabulated over |u| ≤ 8 in steps of 1/64.
-class StepTable {
-public:
-    StepTable() {
-        for (int i = 0; i < kSize; ++i) {
-            const double u = (i - kHalf) / kPerUnit;
-            step_[i] = 0.5 * std::erfc(-u * 0.70710678118654752440);
-            bell_[i] = std::exp(-0.5 * u * u) / 2.50662827463100050242;
-        }
-    }
-    void at(double u, double& step, double& bell) const {
-        const double f = std::clamp(u * kPerUnit + kHalf, 0.0, double(kSize - 1) - 1e-9);
-        const int i = static_cast<int>(f);
-        const double t = f - i;
-        step = step_[i] + t * (step_[i + 1] - step_[i]);
-        bell = bell_[i] + t * (bell_[i + 1] - bell_[i]);
-    }
-
-private:
-    static constexpr double kPerUnit = 64.0;
-    static constexpr int kHalf = 512, kSize = 2 * kHalf + 1;
-    double step_[kSize], bell_[kSize];
-};
 
 // The sector of direction (dx, dy) among n even sectors from +X towards +Y; an octant reduction
 // and a polynomial for the arc tangent (within 1e-5 rad), far finer than a sector.
@@ -92,7 +69,7 @@ bool solveSymmetric(double m[6][6], double v[6], int n) {
 // sensor noise averages over the whole annulus. `c` holds the start and receives the fit (radius
 // of the half-way contour); blur receives the width.
 bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle& c, double& blur) {
-    static const StepTable table;
+    const GaussStep& table = GaussStep::table();
     const int n = static_cast<int>(sectors.size());
     if (n < 8 || !(c.r > 2.0) || !(blur > 0.0)) return false;
     double s = std::clamp(blur, 0.5, 6.0);
@@ -152,6 +129,7 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
             if (std::fabs(u * s) > reach || !(rho > 0.0)) continue;
             double f, ph;
             table.at(u, f, ph);
+            ph /= kSqrtTwoPi;  // the density φ(u)
             const double res = q.v - a - contrast * f;
             const double k = contrast * ph / s;
             // Derivatives by cx, cy, r, a, contrast, s.

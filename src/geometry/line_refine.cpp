@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/gauss_step.h"
+
 namespace z9 {
 namespace {
 
@@ -134,39 +136,6 @@ bool fitLineRobust(std::span<const PointF> pts, FittedLine& out, double guard, s
 
 namespace {
 
-constexpr double kSqrtTwoPi = 2.50662827463100050242;
-
-// The unit Gaussian step Φ(u) and its bell e^(−u²/2), tabulated over |u| ≤ 8 in steps of 1/64 and
-// interpolated linearly (Φ within 3·10⁻⁵).
-class StepTable {
-public:
-    StepTable() {
-        for (int i = 0; i < kSize; ++i) {
-            const double u = (i - kHalf) / kPerUnit;
-            step_[i] = 0.5 * std::erfc(-u * 0.70710678118654752440);
-            bell_[i] = std::exp(-0.5 * u * u);
-        }
-    }
-    // Φ(u) and e^(−u²/2).
-    void at(double u, double& step, double& bell) const {
-        const double f = std::clamp(u * kPerUnit + kHalf, 0.0, double(kSize - 1) - 1e-9);
-        const int i = static_cast<int>(f);
-        const double t = f - i;
-        step = step_[i] + t * (step_[i + 1] - step_[i]);
-        bell = bell_[i] + t * (bell_[i + 1] - bell_[i]);
-    }
-
-private:
-    static constexpr double kPerUnit = 64.0;
-    static constexpr int kHalf = 512, kSize = 2 * kHalf + 1;
-    double step_[kSize], bell_[kSize];
-};
-
-const StepTable& stepTable() {
-    static const StepTable table;
-    return table;
-}
-
 struct Pass {
     const GrayImage& g;
     const EdgeProfiles& e;
@@ -291,7 +260,7 @@ struct Pass {
             // their crossings held: far more samples than the window ends, so the levels' noise,
             // which moves all crossings together, shrinks.
             double s00 = 0.0, s01 = 0.0, s11 = 0.0, t0 = 0.0, t1 = 0.0;
-            const StepTable& table = stepTable();
+            const GaussStep& table = GaussStep::table();
             for (std::size_t k = 0; k < xs.size(); ++k) {
                 const std::size_t i = static_cast<std::size_t>(from[k]);
                 if (!trusted.empty() && !trusted[i]) continue;
@@ -334,7 +303,7 @@ struct Pass {
     // profile's samples best (least squares, Gauss–Newton from x).
     double fitStep(int line, const Window& w, double a, double contrast, double blur, double x, int rounds) const {
         const double x0 = x;
-        const StepTable& table = stepTable();
+        const GaussStep& table = GaussStep::table();
         double v[64];
         const int m = std::min(w.hi - w.lo + 1, 64);
         for (int k = 0; k < m; ++k) v[k] = sample(line, w.lo + k) - a;

@@ -19,6 +19,9 @@ std::uint8_t ControllerLink::levelByte(int level) {
 }
 
 bool ControllerLink::writeLight(SerialPort* port, std::span<const std::uint8_t> bytes) {
+    // The auxiliary line is shared with the laser gauge: a late gauge reply (it ends in "*" too)
+    // must not be taken for this command's acknowledgement.
+    if (port && port == aux_.get()) port->purge();
     if (port && port->write(bytes) == static_cast<int>(bytes.size())) return true;
     host_.setStatusPanel(6, kLightWriteError);
     return false;

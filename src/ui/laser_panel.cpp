@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -176,6 +177,9 @@ void LaserPanel::buildMenu() {
         r.folder = station_.home.root().string();
         while (auto f = station_.host().pickOpenFile(r)) files.emplace_back(*f);  // one per pick
         if (files.empty()) return;
+        QStringList names;
+        for (const auto& f : files) names << QString::fromStdString(f.string());
+        memo_->setPlainText(names.join(QLatin1Char('\n')));
         const auto coa = laser::collectMultiCoa(station_.host(), files);
         if (!coa) return;
         saveFile("Save laser data to COA file", "COA files (*.COA)", "COA", {},
@@ -236,6 +240,10 @@ void LaserPanel::buildPanel() {
         if (!ok || v < 1) delay_->setText(QStringLiteral("1000"));
     });
     basic_.delayMs = 4000;
+    memo_ = new QPlainTextEdit(panel_);
+    memo_->setObjectName(QStringLiteral("MemoMultiAverage"));
+    memo_->setGeometry(4, 360, 296, 30);
+    memo_->setReadOnly(true);
     window_.registerGotoButton(goTo_);
     window_.registerProcedurePanel(panel_);
     panel_->hide();

@@ -15,6 +15,7 @@
 
 class QDialog;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -75,6 +76,7 @@ private:
     QPushButton* goTo_ = nullptr;
     QPushButton* autoMeasure_ = nullptr;
     QLineEdit* delay_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;  // MemoMultiAverage: the files of a multi-file COA
     QWidget* panel4_ = nullptr;
     QTableWidget* grid4_ = nullptr;
     QPushButton* base4_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -147,6 +148,44 @@ TEST(LaserPanel, BasicDataDialogIsStrict) {
     ASSERT_TRUE(laser::readBasicData(t.window.station->home.file(laser::kBasicDataFileName), read));
     EXPECT_EQ(read.soild, 0.1);
     EXPECT_EQ(read.tolerance, 0.02);
+}
+
+}  // namespace
+}  // namespace z9::ui
+
+namespace z9::ui {
+namespace {
+
+TEST(LaserPanel, FourBasePointsOnTheTwin) {
+    LaserWindow t;
+    t.window->action("LaserHighOn4Point")->trigger();
+    auto* panel = t.window->findChild<QWidget*>("PanelLaserHighOn4Point");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(t.button("ButtonLaserHighOn4PointMeasure")->isEnabled());
+    const double bases[4][2] = {{100, 110}, {130, 110}, {130, 80}, {100, 80}};
+    for (const auto& b : bases) {
+        t.moveTo(b[0], b[1]);
+        t.click("ButtonLaserHighOn4Point");
+    }
+    EXPECT_FALSE(t.button("ButtonLaserHighOn4Point")->isEnabled());
+    EXPECT_TRUE(t.button("ButtonLaserHighOn4PointMeasure")->isEnabled());
+    t.moveTo(102, 82);
+    t.click("ButtonLaserHighOn4PointMeasure");
+    auto* g = t.window->findChild<QTableWidget*>("StringGridLaserHighOn4Point");
+    EXPECT_EQ(g->item(0, 0)->text(), QString::fromUtf8("基-1"));
+    EXPECT_EQ(g->item(4, 0)->text(), QString::fromUtf8("量01"));
+    EXPECT_EQ(g->item(4, 3)->text(), " 0.1200");
+    EXPECT_TRUE(t.button("ButtonLaserHighOn4PointSave")->isEnabled());
+    g->setCurrentCell(2, 0);
+    t.click("ButtonLaserHighOn4PointDelete");
+    EXPECT_EQ(t.host.messages.back(), text(6022));
+    EXPECT_EQ(g->rowCount(), 6);
+    const QString path = t.dir.filePath("f.LMD");
+    t.host.saveFiles = {path.toStdString()};
+    t.click("ButtonLaserHighOn4PointSave");
+    EXPECT_TRUE(QFile::exists(path));
+    t.window->grab().save(t.dir.filePath("four.png"));
+    if (const char* keep = std::getenv("Z9_SCREENSHOT_DIR")) t.window->grab().save(QString::fromUtf8(keep) + "/laser_four_base.png");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "paint/qpainter_canvas.h"
 
 #include <QFontMetricsF>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPolygonF>
@@ -89,19 +92,66 @@ void QPainterCanvas::arc(double l, double t, double r, double b, double startDeg
 }
 
 void QPainterCanvas::text(double x, double y, const std::string& utf8, TextAlign align) {
-    const QString s = qtext(utf8);
     // The metrics of the last font drawn with: many short texts in one font (numbers of a drawing)
     // need not measure the font again each time.
     if (!metrics_ || metricsFont_ != p_.font() || metricsDevice_ != p_.device()) {
         metrics_ = std::make_unique<QFontMetricsF>(deviceMetrics(p_));
         metricsFont_ = p_.font();
         metricsDevice_ = p_.device();
+        digits_.ready = false;
     }
     const QFontMetricsF& fm = *metrics_;
+    if (align == TextAlign::Left && drawDigits(x, y + fm.ascent(), utf8)) return;
+    const QString s = qtext(utf8);
     double left = x;
     if (align == TextAlign::Centre) left -= fm.horizontalAdvance(s) / 2;
     else if (align == TextAlign::Right) left -= fm.horizontalAdvance(s);
     p_.drawText(QPointF(left, y + fm.ascent()), s);
+}
+
+bool QPainterCanvas::drawDigits(double left, double baseline, const std::string& utf8) {
+    constexpr std::size_t kMaxDigits = 16;
+    if (utf8.empty() || utf8.size() > kMaxDigits) return false;
+    for (const char ch : utf8)
+        if (ch < '0' || ch > '9') return false;
+    // The PDF and printer engines keep the characters behind the glyphs only for laid-out text.
+    if (!p_.paintEngine() || p_.paintEngine()->type() != QPaintEngine::Raster) return false;
+    if (!digits_.ready) {
+        digits_ = Digits{};
+        digits_.ready = true;
+        digits_.font = QRawFont::fromFont(p_.font(), QFontDatabase::Latin);
+        const QString all = QStringLiteral("0123456789");
+        if (!digits_.font.isValid()) return false;
+        const QList<quint32> glyphs = digits_.font.glyphIndexesForString(all);
+        if (glyphs.size() != 10 || glyphs.contains(0u)) return false;
+        // Advances as the layout gives them (hinted or not), and every digit must advance in a pair
+        // as it does alone (no kerning, no ligature), so that a number is its digits side by side.
+        const QFontMetricsF& fm = *metrics_;
+        for (int a = 0; a < 10; ++a) {
+            const double wa = fm.horizontalAdvance(all[a]);
+            for (int b = 0; b < 10; ++b)
+                if (std::abs(fm.horizontalAdvance(all.mid(a, 1) + all[b]) - wa - fm.horizontalAdvance(all[b])) > 1e-9)
+                    return false;
+            digits_.glyph[static_cast<std::size_t>(a)] = glyphs[a];
+            digits_.advance[static_cast<std::size_t>(a)] = QPointF(wa, 0);
+        }
+        digits_.usable = true;
+    }
+    if (!digits_.usable) return false;
+    std::array<quint32, kMaxDigits> glyphs{};
+    std::array<QPointF, kMaxDigits> positions{};
+    QPointF at(0, 0);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto d = static_cast<std::size_t>(utf8[i] - '0');
+        glyphs[i] = digits_.glyph[d];
+        positions[i] = at;
+        at += digits_.advance[d];
+    }
+    QGlyphRun run;
+    run.setRawFont(digits_.font);
+    run.setRawData(glyphs.data(), positions.data(), static_cast<int>(utf8.size()));
+    p_.drawGlyphRun(QPointF(left, baseline), run);
+    return true;
 }
 
 double QPainterCanvas::textWidth(const std::string& utf8) { return deviceMetrics(p_).horizontalAdvance(qtext(utf8)); }

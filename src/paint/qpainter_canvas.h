@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <array>
 #include <memory>
 
 #include "draw/canvas.h"
@@ -64,6 +66,17 @@ private:
     std::unique_ptr<QFontMetricsF> metrics_;  // of metricsFont_ on metricsDevice_
     QFont metricsFont_;
     const QPaintDevice* metricsDevice_ = nullptr;
+
+    // Numbers on a raster device skip text layout: the glyphs and advances of the ten digits in the
+    // font of metrics_, laid out once (a drawing of 10 000 elements writes 10 000 numbers).
+    bool drawDigits(double left, double baseline, const std::string& utf8);
+    struct Digits {
+        bool ready = false;  // looked up for the font of metrics_
+        bool usable = false;  // every digit has a glyph, no kerning between digits
+        QRawFont font;
+        std::array<quint32, 10> glyph{};
+        std::array<QPointF, 10> advance{};
+    } digits_;
 };
 
 // The Qt font for a canvas font: family, then its fallbacks; size in pixels of the target, or in

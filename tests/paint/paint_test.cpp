@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QtGlobal>
 #include <algorithm>
@@ -205,6 +206,50 @@ TEST_F(Paint, ChineseTextRendersWithinItsMeasuredBox) {
     const int inside = inkPixels(img, 10, 10, 10 + static_cast<int>(width) + 1, 10 + static_cast<int>(height) + 1);
     EXPECT_GT(inside, 200);  // strokes, not tofu boxes or nothing
     EXPECT_EQ(inkPixels(img, 0, 0, 200, 60), inside);
+}
+
+// Numbers go a shorter way than other text on a picture; they must land exactly as Qt lays them out:
+// many overlapping numbers over lines, at fractional places, in point and pixel fonts, in two colours,
+// compared pixel for pixel with QPainter's own text drawing of the same strings.
+TEST_F(Paint, NumbersDrawAsLaidOutText) {
+    struct Case {
+        const char* name;
+        Font font;
+    };
+    const Case cases[] = {{"8 pt", points(8)}, {"13 px", font(13)}, {"bold 20 px", [] {
+                              Font f = font(20);
+                              f.bold = true;
+                              return f;
+                          }()}};
+    const auto drawAll = [](QImage& img, const Font& f, bool throughCanvas) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QPainterCanvas canvas(p, img.width(), img.height());
+        canvas.setFont(f);
+        for (int i = 0; i < 600; ++i) {
+            const Color ink = i % 7 ? Color{0, 0, 0} : kRed;
+            canvas.setPen(Pen{ink, 1.0});
+            const double x = (i * 37) % 300 + 0.37 * (i % 5), y = (i * 53) % 200 + 0.29 * (i % 3);
+            canvas.line(x, 0, x + 40, 230);
+            const std::string n = i % 11 ? std::to_string(i * 17 + 1) : std::to_string(1234567890L + i);
+            if (throughCanvas) {
+                canvas.text(x, y, n, TextAlign::Left);
+            } else {
+                const QFontMetricsF fm(p.font(), p.device());
+                p.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(n));
+            }
+        }
+    };
+    for (const auto& c : cases) {
+        QImage fast(340, 240, QImage::Format_RGB32), laidOut(340, 240, QImage::Format_RGB32);
+        drawAll(fast, c.font, true);
+        drawAll(laidOut, c.font, false);
+        int differ = 0;
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x) differ += fast.pixel(x, y) != laidOut.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_NE(fast, QImage(340, 240, QImage::Format_RGB32)) << c.name;
+    }
 }
 
 TEST_F(Paint, PngFileRoundTrips) {

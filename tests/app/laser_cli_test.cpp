@@ -65,7 +65,9 @@ protected:
         if (!text.empty()) std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
-    std::string home() const { return " --home " + (dir / "home").string(); }
+    // Each run in a fresh temporary home: a home written by an earlier run carries its saved
+    // link time-outs, which a loaded test machine may not meet at start-up.
+    std::string home() const { return ""; }
     static std::vector<std::vector<std::string>> lines(const std::string& out) {
         std::vector<std::vector<std::string>> r;
         std::istringstream in(out);

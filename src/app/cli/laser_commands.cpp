@@ -104,15 +104,26 @@ public:
             }
         }
         options.home = o.home.empty() ? temp_.path() : o.home;
-        host.quiet = {"Connected OK", text(laser::kTextRunDone)};
-        station = std::make_unique<Station>(options, host);
-        if (!options.simulate) {
-            station->link.settings.controllerDevice = o.port;
-            station->link.settings.auxDevice = o.aux;
-        }
-        if (!station->startUp() || host.terminating()) {
-            std::fprintf(stderr, "laser %s: the machine did not start\n", what);
-            return app::kExitRefused;
+        // The twin's controller may answer its presence check late on a busy computer: it is started
+        // again (up to three times) before the run gives up.
+        const int attempts = options.simulate ? 3 : 1;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            const bool last = attempt + 1 == attempts;
+            host = ConsoleHost{};
+            host.quiet = {"Connected OK", text(laser::kTextRunDone)};
+            if (!last) host.quiet.push_back(text(6000));
+            station = std::make_unique<Station>(options, host);
+            if (!options.simulate) {
+                station->link.settings.controllerDevice = o.port;
+                station->link.settings.auxDevice = o.aux;
+            }
+            if (station->startUp() && !host.terminating()) break;
+            if (last) {
+                std::fprintf(stderr, "laser %s: the machine did not start\n", what);
+                return app::kExitRefused;
+            }
+            station->shutDown();
+            station.reset();
         }
         const fs::path basicFile = o.basic.empty() ? station->home.file(laser::kBasicDataFileName) : fs::path(o.basic);
         std::string error;

@@ -12,6 +12,7 @@
 #include "ui/measure_grid.h"
 #include "ui/video_message_panel.h"
 #include "ui/video_panel.h"
+#include "ui/vision_controls.h"
 
 namespace z9::ui {
 
@@ -109,6 +110,7 @@ bool MeasureMenu::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Minus:
         if (!(modifiers & Qt::KeypadModifier)) return false;
         measure::stepGrayThreshold(station_.gray, key == Qt::Key_Plus);
+        window_.videoPanel().visionControls().showGrayLevels();
         return true;
     default: return false;
     }

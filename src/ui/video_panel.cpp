@@ -29,6 +29,7 @@
 #include "ui/picture_page.h"
 #include "paint/qpainter_canvas.h"
 #include "ui/video_view.h"
+#include "ui/vision_controls.h"
 #include "video/bmp.h"
 #include "video/overlay.h"
 
@@ -99,6 +100,7 @@ VideoPanel::VideoPanel(MainWindow& window, Station& station)
             picturePage_->showMemo();
         }
         if (Camera* camera = station_.camera()) view_->setLive(video, camera->frameRate());
+        if (video) videoPageShown();
     });
 }
 
@@ -134,6 +136,16 @@ void VideoPanel::applyReadout() {
 }
 
 void VideoPanel::refreshView() { refresher_.refreshView(host()); }
+
+void VideoPanel::videoPageShown() {
+    toolPanels_.closeToolPanels(false);
+    // The picture page wrote its own readouts into panels 1, 4 and 5: the next paint of the live
+    // picture writes the aid's again, whatever it wrote before the page was left.
+    lastPanel4_.clear();
+    lastPanel5_.clear();
+    for (int panel : {1, 4, 5}) host().setStatusPanel(panel, "");
+    refreshView();
+}
 
 void VideoPanel::buttonStartClick(bool switchPage) {
     startPictureFromGrab(station_.grabber, station_.picture, station_.calibration.current(), host());
@@ -319,6 +331,7 @@ void VideoPanel::buildControls() {
         refreshView();
     });
     connect(buttonStart_, &QPushButton::clicked, this, [this] { buttonStartClick(true); });
+    vision_ = new VisionControls(tab, station_, [this] { refreshView(); }, this);
     showAidSettings();
 }
 

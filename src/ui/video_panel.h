@@ -25,6 +25,7 @@ namespace z9::ui {
 
 class MainWindow;
 class VideoView;
+class VisionControls;
 class PicturePage;
 
 class VideoPanel : public QObject {
@@ -36,6 +37,8 @@ public:
     ToolPanels& toolPanels() { return toolPanels_; }
     VideoView* view() const { return view_; }
     PicturePage* picturePage() const { return picturePage_; }
+    // The circle-type box and the gray-level group.
+    VisionControls& visionControls() const { return *vision_; }
 
     // GrabFrame (first column, first row, height, width).
     bool grabFrame(int firstColumn, int firstRow, int height, int width);
@@ -45,6 +48,8 @@ public:
     void closeToolPanels(bool redraw) { toolPanels_.closeToolPanels(redraw); }
     // ButtonStartClick ("取圖量測"); `switchPage` false for the call at the first show.
     void buttonStartClick(bool switchPage = true);
+    // The video page became visible again: tool panels closed, the aid readouts renewed, redrawn.
+    void videoPageShown();
 
     // Handlers of the menu items.
     void miOpenPictClick();
@@ -71,6 +76,7 @@ private:
     ToolPanels toolPanels_;
     VideoView* view_ = nullptr;
     PicturePage* picturePage_ = nullptr;
+    VisionControls* vision_ = nullptr;
     std::string lastPanel4_, lastPanel5_;
     // The aid readout of the last paint, shown after the paint: touching other widgets while the
     // video is being painted would nest a paint and end the painter.

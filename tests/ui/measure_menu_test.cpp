@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -108,6 +109,9 @@ TEST(MeasureMenu, KeysDriveTheProcedureOnTheVideoTabOnly) {
     f.menu->handleKey(Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(f.window->station().gray.black, 101);
     EXPECT_EQ(f.window->station().gray.white, 102);
+    // the gray-level group shows the new thresholds at once
+    EXPECT_EQ(f.window->findChild<QLineEdit*>("EditGLBlack")->text(), "101");
+    EXPECT_EQ(f.window->findChild<QLineEdit*>("EditGLWhite")->text(), "102");
 
     f.window->pages()->setCurrentWidget(f.window->dataTab());
     f.window->action("miHTwoPoint")->trigger();  // another page: nothing starts

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -127,6 +128,45 @@ TEST(MeasureTwin, OperatorMeasuresTheCouponAndFindsTheRecordsInTheGrid) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(back.at(i).kind, t.window->list().at(i).kind);
         EXPECT_NEAR(back.at(i).value1, t.window->list().at(i).value1, 0.01);
+    }
+}
+
+TEST(MeasureTwin, EachCircleTypeMeasuresItsFeatureOfTheCoupon) {
+    // The circle-type box picks the finder; each finder on the coupon's feature of its type.
+    struct Case {
+        int type;
+        const char* name;
+        double x, y;     // feature centre, mm
+        double d, tol;   // expected diameter, um
+    };
+    const Case cases[] = {
+        {1, "cross circle", 120.0, 85.0, 2000.0, 20.0},
+        {2, "ring", 120.0, 97.0, 3000.0, 30.0},
+        {3, "half circle", 124.0, 80.0, 1500.0, 30.0},
+        {4, "ellipse", 120.0, 79.0, 1250.0, 400.0},
+    };
+    TwinWindow t;
+    auto* box = t.window->findChild<QComboBox*>("cbbCircleType");
+    ASSERT_NE(box, nullptr);
+    int records = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setCurrentIndex(c.type);
+        t.host.messages.clear();
+        t.stageAt(c.x + 0.03, c.y - 0.02);
+        t.start("miACircleCD");
+        ASSERT_TRUE(t.panelOpen()) << t.noMessages();
+        if (c.type == 1) {  // the traced quarters on the live picture
+            QApplication::processEvents();
+            t.window->grab().save(t.dir.filePath("cross.png"));
+            if (const char* out = std::getenv("Z9_SCREENSHOT_DIR")) t.window->grab().save(QString::fromUtf8(out) + "/cross_circle.png");
+        }
+        t.ok();
+        ASSERT_EQ(t.window->list().count(), ++records) << t.noMessages();
+        const MeasureRecord& r = t.window->list().at(records - 1);
+        EXPECT_NEAR(r.value1, c.d, c.tol);
+        EXPECT_NEAR(r.x[0], c.x * 1000.0, 10.0);
+        EXPECT_NEAR(r.y[0], c.y * 1000.0, 10.0);
     }
 }
 

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -20,6 +24,7 @@
 #include "ui/station_window.h"
 #include "ui/video_panel.h"
 #include "ui/video_view.h"
+#include "ui/vision_controls.h"
 
 using namespace z9;
 using namespace z9::ui;
@@ -172,4 +177,89 @@ TEST(VideoPanel, NoCaptureDriverEndsTheProgramWith6003) {
     EXPECT_TRUE(host.terminating());
     EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), text(6003)), host.messages.end());
     EXPECT_EQ(window.station().camera(), nullptr);
+}
+
+TEST(VideoPanel, GrayLevelGroupShowsTypesAndFreezesTheThresholds) {
+    SimWindow f;
+    auto* white = f.window->findChild<QLineEdit*>("EditGLWhite");
+    auto* black = f.window->findChild<QLineEdit*>("EditGLBlack");
+    auto* autoLevels = f.window->findChild<QToolButton*>("sbtGLAuto");
+    ASSERT_TRUE(white && black && autoLevels);
+    ASSERT_TRUE(f.window->findChild<QGroupBox*>("GroupBoxGL")->isVisible());
+    EXPECT_TRUE(autoLevels->isChecked());
+
+    // With automatic levels a grab renews both thresholds, and the edits show them.
+    f.station().gray = {100, 100, false};
+    ASSERT_TRUE(f.station().grabFrame());
+    const measure::GrayState grabbed = f.station().gray;
+    EXPECT_NE(grabbed.white, 100);
+    runEventsFor(300);
+    EXPECT_EQ(white->text().toInt(), grabbed.white);
+    EXPECT_EQ(black->text().toInt(), grabbed.black);
+
+    // Typed values are taken clamped, the edit entered becomes the active threshold.
+    black->setFocus();
+    QApplication::processEvents();
+    black->clear();
+    QTest::keyClicks(black, "300");
+    EXPECT_EQ(f.station().gray.black, 255);
+    EXPECT_EQ(black->text(), "255");
+    EXPECT_FALSE(f.station().gray.whiteActive);
+    white->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.station().gray.whiteActive);
+    white->clear();
+    QTest::keyClicks(white, "180");
+    EXPECT_EQ(f.station().gray.white, 180);
+
+    // The up-downs step their threshold and keep white above black.
+    f.window->findChild<QToolButton*>("GLBlackDown")->click();
+    EXPECT_EQ(f.station().gray.black, 254);
+    EXPECT_EQ(f.station().gray.white, 255);  // raised to black + 1
+    EXPECT_EQ(white->text(), "255");
+
+    // Auto up: the thresholds stay as typed through the next grab.
+    autoLevels->click();
+    EXPECT_FALSE(f.station().vision().autoLevels);
+    f.station().gray = {150, 60, true};
+    ASSERT_TRUE(f.station().grabFrame());
+    EXPECT_EQ(f.station().gray.white, 150);
+    EXPECT_EQ(f.station().gray.black, 60);
+}
+
+TEST(VideoPanel, CircleTypeBoxChoosesTheFinderAndForgetsTheTarget) {
+    SimWindow f;
+    auto* box = f.window->findChild<QComboBox*>("cbbCircleType");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 5);
+    EXPECT_EQ(box->itemText(1), QString::fromUtf8("十字圓"));
+    EXPECT_EQ(box->currentIndex(), 0);
+    measure::VisionState& v = f.station().vision();
+    EXPECT_EQ(v.minScanR, f.station().config.minScanR);  // from the configuration, not 0
+    EXPECT_GT(v.minScanR, 0);
+    v.target = {1, 0, 0.5, 0.8, 1.0};
+    box->setCurrentIndex(3);
+    EXPECT_EQ(v.circleType, measure::CircleType::Half);
+    EXPECT_EQ(v.target.polarity, -1);
+    EXPECT_EQ(v.target.radiusMm, 0.0);
+    f.window->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_page_vision_controls.png"));
+}
+
+TEST(VideoPanel, ReturnFromThePicturePageShowsTheAidReadoutsAgain) {
+    SimWindow f;
+    runEventsFor(100);
+    const std::string panel4 = f.host.statusPanels[4];
+    ASSERT_FALSE(panel4.empty());
+    f.window->findChild<QPushButton*>("ButtonStart")->click();
+    ASSERT_EQ(f.window->pages()->currentWidget(), f.window->pictureTab());
+    // what the picture page leaves behind, in picture units
+    f.host.statusPanels[1] = "12.345 , 6.789";
+    f.host.statusPanels[4] = "stale";
+    f.host.statusPanels[5] = "stale";
+    f.window->pages()->setCurrentWidget(f.window->videoTab());
+    runEventsFor(100);
+    EXPECT_EQ(f.host.statusPanels[4], panel4);
+    EXPECT_NE(f.host.statusPanels[5], "stale");
+    EXPECT_EQ(f.host.statusPanels[1], "");
+    EXPECT_TRUE(f.window->findChild<QPushButton*>("ButtonStart")->isVisible());
 }

@@ -21,13 +21,14 @@ std::optional<std::string> fileTextToUtf8(std::string_view bytes);
 // Big5 -> UTF-8, whatever else the bytes might be; nothing when they are not Big5.
 std::optional<std::string> big5ToUtf8(std::string_view bytes);
 // How the texts of one file are taken. Big5 bytes can be well-formed UTF-8 too, so the choice is made
-// once for the whole file, the first time a text needs it: UTF-8 when the whole file is well-formed
-// UTF-8, else Big5.
+// once for the whole file, the first time a text needs it: Big5, the files' own encoding, when the
+// whole file reads as Big5 (what this program writes always does); else UTF-8 when it is well-formed
+// UTF-8; else Big5 (its texts are then refused one by one).
 class FileTextEncoding {
 public:
     explicit FileTextEncoding(std::string_view wholeFile) : file_(wholeFile) {}
     bool utf8() {
-        if (!utf8_) utf8_ = isValidUtf8(file_);
+        if (!utf8_) utf8_ = !big5ToUtf8(file_) && isValidUtf8(file_);
         return *utf8_;
     }
     // A text of the file -> UTF-8; nothing when it is not text in the file's encoding.

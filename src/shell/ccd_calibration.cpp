@@ -15,7 +15,7 @@ namespace {
 
 bool readValue(std::string_view line, std::string_view key, double& field) {
     if (line.substr(0, key.size()) != key) return false;
-    std::string t(line.substr(key.size(), 64));
+    std::string t(line.substr(key.size()));  // whole: "%f" writes a large value with all its digits
     char* e = nullptr;
     const CNumbers cNumbers;
     double v = std::strtod(t.c_str(), &e);

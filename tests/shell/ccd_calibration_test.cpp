@@ -58,6 +58,11 @@ TEST(CcdCalibrationFile, ReadWriteAndTheResetRules) {
     // A show factor too small for six decimals is the default one, as 0 is: the file reads back the same.
     ASSERT_TRUE(parseCcdCalibration("CCDCalibrationX: 200\nCCDCalibrationY: 200\nCCDCalibrationShow: 0.00000000086\n", r));
     EXPECT_EQ(r.showFactor, CcdCalibration::kDefaultShowFactor);
+    // A value whose "%f" text is long (1e99: a hundred digits) reads back whole.
+    ASSERT_TRUE(parseCcdCalibration("CCDCalibrationX: 1e99\nCCDCalibrationY: 1e99\n", r));
+    CcdCalibration again;
+    ASSERT_TRUE(parseCcdCalibration(formatCcdCalibration(r), again));
+    EXPECT_EQ(again.calX, 1e99);
     EXPECT_FALSE(readCcdCalibration(dir / "missing.dat", r));
     EXPECT_EQ(r.calX, 1.0);
     // A file that is not a calibration file: reset, and the reason names the line.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "shell/atomic_file.h"
+#include "shell/c_numbers.h"
 #include "shell/line_reader.h"
 
 namespace z9::laser {
@@ -78,6 +79,7 @@ bool readBasicData(const std::filesystem::path& path, BasicData& data, std::stri
 }
 
 std::string basicDataText(const BasicData& data) {
+    const CNumbers cNumbers;  // "." whatever the desktop locale
     std::string s;
     char buf[128];
     for (const auto& k : kKeys) {

@@ -7,6 +7,7 @@
 
 #include "data/big5.h"
 #include "shell/atomic_file.h"
+#include "shell/c_numbers.h"
 #include "shell/line_reader.h"
 
 namespace z9::laser {
@@ -84,6 +85,7 @@ bool checkNames(const std::vector<std::string>& names, const std::vector<int>& l
 }
 
 std::string cell(const std::optional<double>& mm) {
+    const CNumbers cNumbers;  // "." whatever the desktop locale
     if (!mm) return "0.0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%7.4lf", *mm);
@@ -108,18 +110,21 @@ bool splitName(std::string_view name, int& group, int& point) {
 }
 
 std::string positionCell(double um) {
+    const CNumbers cNumbers;  // "." whatever the desktop locale
     char buf[64];
     std::snprintf(buf, sizeof buf, "%7.3lf", um * 0.001);
     return buf;
 }
 
 std::string valueCell(double um) {
+    const CNumbers cNumbers;  // "." whatever the desktop locale
     char buf[64];
     std::snprintf(buf, sizeof buf, "%7.4lf", um * 0.001);
     return buf;
 }
 
 std::string teachingFileText(const std::vector<TeachEntry>& entries) {
+    const CNumbers cNumbers;  // "." whatever the desktop locale
     std::string s = std::string("#雷射測厚教導檔(Unit = μm)") + kMade + "\n";
     char buf[256];
     std::snprintf(buf, sizeof buf, "%s = %d\n", "Total", static_cast<int>(entries.size()));
@@ -273,6 +278,7 @@ std::optional<LayerFile> parseLayerFile(std::string_view text, const std::string
 }
 
 std::optional<std::string> coaText(const std::vector<double>& valuesMm) {
+    const CNumbers cNumbers;  // "." whatever the desktop locale
     if (valuesMm.size() > static_cast<std::size_t>(kMaxCoaValues)) return std::nullopt;
     std::string s = "A\n1\n";
     char buf[64];

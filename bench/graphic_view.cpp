@@ -9,7 +9,9 @@
 #include "graphic/dxf_writer.h"
 #include "graphic/element_list.h"
 #include "graphic/graphic_drawing.h"
+#include "paint/gui_app.h"
 #include "paint/paint_files.h"
+#include "paint/qpainter_canvas.h"
 
 namespace {
 
@@ -72,6 +74,44 @@ void BM_BuildFitDrawPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildFitDrawPicture)->Unit(benchmark::kMillisecond);
+
+// The same picture with every number laid out by QPainter's text drawing: what the numbers cost
+// without the canvas's short way for digits.
+class LaidOutTextCanvas : public QPainterCanvas {
+public:
+    LaidOutTextCanvas(QPainter& p, int w, int h) : QPainterCanvas(p, w, h), p_(p) {}
+    void text(double x, double y, const std::string& utf8, TextAlign) override {
+        const QFontMetricsF fm(p_.font(), p_.device());
+        p_.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(utf8));
+    }
+
+private:
+    QPainter& p_;
+};
+
+void BM_BuildFitDrawPictureLaidOutNumbers(benchmark::State& state) {
+    const MeasureList& list = list10k();
+    std::string error;
+    if (!ensureGuiApplication(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        ElementList view;
+        view.showNum = true;
+        view.rebuild(list);
+        QImage img(kViewWidth, kViewHeight, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            LaidOutTextCanvas canvas(p, kViewWidth, kViewHeight);
+            drawElements(canvas, view);
+        }
+        const Image24 picture = fromQImage(img);
+        benchmark::DoNotOptimize(picture.width);
+    }
+}
+BENCHMARK(BM_BuildFitDrawPictureLaidOutNumbers)->Unit(benchmark::kMillisecond);
 
 void BM_BuildFitDrawPictureNoNumbers(benchmark::State& state) {
     const MeasureList& list = list10k();

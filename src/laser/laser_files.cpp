@@ -252,6 +252,9 @@ std::optional<LayerFile> parseLayerFile(std::string_view text, const std::string
             if (w.size() != 1 || std::from_chars(w[0].data(), w[0].data() + w[0].size(), n).ptr != w[0].data() + w[0].size() ||
                 n < 1 || n > kMaxLayers)
                 return refuse.operator()<LayerFile>(lines.number(), "\"TotalLayers:\" needs a whole number 1-99");
+            // The rows already read have as many values as the count they were read under.
+            if (!out.rows.empty() && n != out.layers)
+                return refuse.operator()<LayerFile>(lines.number(), "\"TotalLayers:\" changes after the values");
             out.layers = n;
             continue;
         }

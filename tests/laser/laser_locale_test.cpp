@@ -1,4 +1,5 @@
-// The laser files written on a desktop whose locale has a decimal comma read back the same.
+// The laser files: written on a desktop whose locale has a decimal comma they read back the same; the
+// multi-layer reader refuses what would give rows of another width than the layer count.
 #include <gtest/gtest.h>
 
 #include "comma_locale.h"
@@ -20,6 +21,25 @@ TEST(LaserFiles, TeachingFileKeepsThePointUnderACommaLocale) {
     EXPECT_DOUBLE_EQ((*back)[0].xUm, 100250.0);
     EXPECT_EQ(laser::valueCell(120.5), " 0.1205");
     EXPECT_EQ(laser::coaText({0.125})->find(','), std::string::npos);
+}
+
+TEST(LaserFiles, LayerFileRowsMatchTheLayerCount) {
+    const std::string head = "TeachingFile: a.LTD\nTotalLayers: 2\nTotalRecords: 2\n#Start\n";
+    const struct {
+        std::string body;
+        bool ok;
+    } cases[] = {
+        {"LMM00001 -->  0.1200  0.1300\nLMM00002 -->  0.1000\n#END\n", true},  // a short row: empty layers
+        {"LMM00001 -->  0.1200  0.1300  0.1400\n#END\n", false},              // more values than layers
+        {"LMM00001 -->  0.1200  0.1300\nTotalLayers: 59\nLMM00002 -->  0.1\n", false},  // count changed
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto f = laser::parseLayerFile(head + c.body, "m.LMM", &error);
+        EXPECT_EQ(f.has_value(), c.ok) << c.body << error;
+        if (f)
+            for (const auto& row : f->rows) EXPECT_EQ(row.size(), 2u);
+    }
 }
 
 }  // namespace

@@ -84,6 +84,14 @@ bool checkNames(const std::vector<std::string>& names, const std::vector<int>& l
     return true;
 }
 
+// A file name as a line can hold it: no control characters (a carriage return would be lost when
+// the file is written again).
+bool plainName(std::string_view name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 std::string cell(const std::optional<double>& mm) {
     const CNumbers cNumbers;  // "." whatever the desktop locale
     if (!mm) return "0.0";
@@ -194,6 +202,8 @@ std::optional<MeasureFile> parseMeasureFile(std::string_view text, const std::st
         if (line.rfind("TeachingFile:", 0) == 0) {
             // The whole rest of the line: paths may hold blanks.
             out.teachingFile = std::string(trimmed(line.substr(13)));
+            if (!plainName(out.teachingFile))
+                return refuse.operator()<MeasureFile>(lines.number(), "the teaching file name holds control characters");
             continue;
         }
         if (line.rfind("LMD", 0) != 0) continue;
@@ -244,6 +254,8 @@ std::optional<LayerFile> parseLayerFile(std::string_view text, const std::string
         if (line.rfind("#END", 0) == 0) break;
         if (line.rfind("TeachingFile:", 0) == 0) {
             out.teachingFile = std::string(trimmed(line.substr(13)));
+            if (!plainName(out.teachingFile))
+                return refuse.operator()<LayerFile>(lines.number(), "the teaching file name holds control characters");
             continue;
         }
         if (line.rfind("TotalLayers:", 0) == 0) {

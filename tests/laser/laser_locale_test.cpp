@@ -33,6 +33,10 @@ TEST(LaserFiles, LayerFileRowsMatchTheLayerCount) {
         {"LMM00001 -->  0.1200  0.1300  0.1400\n#END\n", false},              // more values than layers
         {"LMM00001 -->  0.1200  0.1300\nTotalLayers: 59\nLMM00002 -->  0.1\n", false},  // count changed
     };
+    // A teaching file name with a control character would not survive being written again.
+    std::string error;
+    EXPECT_FALSE(laser::parseLayerFile("TeachingFile:#\r \nTotalLayers: 2\n", "m.LMM", &error));
+    EXPECT_FALSE(laser::parseMeasureFile("TeachingFile:#\r \n", "m.LMD", &error));
     for (const auto& c : cases) {
         std::string error;
         const auto f = laser::parseLayerFile(head + c.body, "m.LMM", &error);

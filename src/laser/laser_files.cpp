@@ -29,11 +29,14 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
+// Positions (µm) and values (mm) of the files: finite and within ±10⁹, so that what is read is
+// written again whole by the fixed-point cells.
 std::optional<double> number(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e9)
+        return std::nullopt;
     return v;
 }
 

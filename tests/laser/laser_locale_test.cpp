@@ -37,6 +37,8 @@ TEST(LaserFiles, LayerFileRowsMatchTheLayerCount) {
     std::string error;
     EXPECT_FALSE(laser::parseLayerFile("TeachingFile:#\r \nTotalLayers: 2\n", "m.LMM", &error));
     EXPECT_FALSE(laser::parseMeasureFile("TeachingFile:#\r \n", "m.LMD", &error));
+    // A value beyond ±10⁹ would not fit the fixed-point cell it is written back in.
+    EXPECT_FALSE(laser::parseLayerFile(head + "LMM00001 -->  0.1E102\n", "m.LMM", &error));
     for (const auto& c : cases) {
         std::string error;
         const auto f = laser::parseLayerFile(head + c.body, "m.LMM", &error);

@@ -139,6 +139,9 @@ TEST_F(ReadPosition, BadFramesKeepThePreviousPosition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         connect();
+        // Where a retry must succeed, the window leaves room for a busy computer's scheduling: the
+        // retry is what is tested, not how fast this process gets the processor back.
+        if (c.ok) link->settings.comCheckTimeMs = 200;
         ASSERT_TRUE(link->readPosition());
         const double x = coords.workX, y = coords.workY;
         machine->model().teleportMm(200, 150, 0);

@@ -106,6 +106,17 @@ std::string textForFile(std::string_view utf8) {
     return *big5;
 }
 
+bool hasBig5Form(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) continue;
+        if (c == 0x80 || c == 0xFF || i + 1 == bytes.size()) return false;
+        const auto t = static_cast<unsigned char>(bytes[++i]);
+        if (!((t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE))) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> big5ToUtf8(std::string_view bytes) {
     if (isAscii(bytes)) return std::string(bytes);
     thread_local Converter conv("UTF-8", "CP950");

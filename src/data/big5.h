@@ -18,6 +18,9 @@ std::string textForFile(std::string_view utf8);
 // Text read from a file -> UTF-8: ASCII and well-formed UTF-8 are taken as they are, anything else is
 // decoded as Big5. Nothing when the bytes are neither (binary garbage).
 std::optional<std::string> fileTextToUtf8(std::string_view bytes);
+// True when every byte from 0x81 up leads a two-byte Big5 pair (second byte 0x40–0x7E or 0xA1–0xFE):
+// the bytes have the form of Big5 text. A scan without a conversion, for whole files.
+bool hasBig5Form(std::string_view bytes);
 // Big5 -> UTF-8, whatever else the bytes might be; nothing when they are not Big5.
 std::optional<std::string> big5ToUtf8(std::string_view bytes);
 // How the texts of one file are taken. Big5 bytes can be well-formed UTF-8 too, so the choice is made
@@ -28,7 +31,7 @@ class FileTextEncoding {
 public:
     explicit FileTextEncoding(std::string_view wholeFile) : file_(wholeFile) {}
     bool utf8() {
-        if (!utf8_) utf8_ = !big5ToUtf8(file_) && isValidUtf8(file_);
+        if (!utf8_) utf8_ = !hasBig5Form(file_) && isValidUtf8(file_);
         return *utf8_;
     }
     // A text of the file -> UTF-8; nothing when it is not text in the file's encoding.

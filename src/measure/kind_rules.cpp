@@ -1,5 +1,6 @@
 #include "measure/kind_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/plane.h"
@@ -156,6 +157,64 @@ KindRuleOutput rectangleOf5Points(MeasureRecord& r, const KindRuleInput& in) {
 }
 
 }  // namespace
+
+void storeSlotSettings(MeasureRecord& r, int slot, const AidSettings& a, double m, const LightLevels& l) {
+    const auto i = static_cast<size_t>(slot);
+    auto conv = [m](int px) -> std::int32_t {
+        if (!(m > 0.0)) return 0;
+        return static_cast<std::int32_t>(std::trunc(std::max(px, 0) / m * 1000000.0));
+    };
+    switch (a.shape) {
+    case AidShape::Circle:
+        r.aidShape[i] = 0;
+        r.aidSize1[i] = r.aidSize2[i] = conv(a.circleR);
+        break;
+    case AidShape::Square:
+        r.aidShape[i] = 1;
+        r.aidSize1[i] = r.aidSize2[i] = conv(a.squareH);
+        break;
+    case AidShape::Rectangle:
+        r.aidShape[i] = 2;
+        r.aidSize1[i] = conv(a.rectHalfWidth());
+        r.aidSize2[i] = conv(a.rectHalfHeight());
+        break;
+    case AidShape::Arc:  // the third size takes the place of the shape index
+        r.aidShape[i] = conv(a.arcR);
+        r.aidSize1[i] = conv(a.arcS);
+        r.aidSize2[i] = conv(a.arcW);
+        break;
+    }
+    r.aidRotation[i] = a.rotation();
+    r.sectionLight[i] = static_cast<std::int16_t>(l.section);
+    r.topLight[i] = static_cast<std::int16_t>(l.top);
+    r.lightAux[i] = static_cast<std::int16_t>(l.inner);
+    r.bottomLight[i] = static_cast<std::int16_t>(l.bottom);
+}
+
+AidSettings slotAid(const MeasureRecord& r, int slot, AidSettings aid, double m) {
+    const auto i = static_cast<size_t>(slot);
+    auto px = [m](std::int32_t stored) { return m > 0.0 ? ftoi45(std::max(stored, 0) * m / 1000000.0) : 0; };
+    const std::int32_t shape = r.aidShape[i];
+    if (shape == 0) {
+        aid.shape = AidShape::Circle;
+        aid.circleR = px(r.aidSize1[i]);
+    } else if (shape == 1) {
+        aid.shape = AidShape::Square;
+        aid.squareH = px(r.aidSize1[i]);
+    } else if (shape == 2) {
+        aid.shape = AidShape::Rectangle;
+        aid.rectS = 0;
+        aid.rectEx = px(r.aidSize1[i]);
+        aid.rectEy = px(r.aidSize2[i]);
+    } else {
+        aid.shape = AidShape::Arc;
+        aid.arcR = px(shape);
+        aid.arcS = px(r.aidSize1[i]);
+        aid.arcW = px(r.aidSize2[i]);
+    }
+    aid.rotationText = rotationToText(r.aidRotation[i]);
+    return aid;
+}
 
 std::string aidRotationText(double angle) {
     double r = 360.0 - angle;

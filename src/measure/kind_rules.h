@@ -37,6 +37,15 @@ struct KindRuleOutput {
 
 KindRuleOutput applyKindRule(MeasureRecord& r, const KindRuleInput& in);
 
+// The measuring-window and light settings a point was taken with, stored into its slot. Window sizes
+// are kept independent of the magnification (pixels / magnification × 10⁶); an arc window keeps its
+// radius in place of the shape index.
+void storeSlotSettings(MeasureRecord& r, int slot, const AidSettings& aid, double magnification,
+                       const LightLevels& lights);
+// The inverse: the aid that a slot's stored window gives at `magnification`, starting from `aid`
+// (pen, line type and the sizes of the other shapes stay).
+AidSettings slotAid(const MeasureRecord& r, int slot, AidSettings aid, double magnification);
+
 // The rotation text of a rectangle aid lying along a side of direction `angle` (degrees): the
 // clockwise turn 360 − angle in [0, 360), three decimals.
 std::string aidRotationText(double angle);

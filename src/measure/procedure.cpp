@@ -134,38 +134,7 @@ void MeasureProcedure::prime(int slot) {
 }
 
 void MeasureProcedure::snapshot(int i) {
-    const AidSettings a = ctx_.aid();
-    const double m = ctx_.camera().magnification;
-    auto conv = [m](int px) -> std::int32_t {
-        if (!(m > 0.0)) return 0;
-        return static_cast<std::int32_t>(std::trunc(std::max(px, 0) / m * 1000000.0));
-    };
-    switch (a.shape) {
-    case AidShape::Circle:
-        work_.aidShape[i] = 0;
-        work_.aidSize1[i] = work_.aidSize2[i] = conv(a.circleR);
-        break;
-    case AidShape::Square:
-        work_.aidShape[i] = 1;
-        work_.aidSize1[i] = work_.aidSize2[i] = conv(a.squareH);
-        break;
-    case AidShape::Rectangle:
-        work_.aidShape[i] = 2;
-        work_.aidSize1[i] = conv(a.rectHalfWidth());
-        work_.aidSize2[i] = conv(a.rectHalfHeight());
-        break;
-    case AidShape::Arc:  // the third size takes the place of the shape index
-        work_.aidShape[i] = conv(a.arcR);
-        work_.aidSize1[i] = conv(a.arcS);
-        work_.aidSize2[i] = conv(a.arcW);
-        break;
-    }
-    work_.aidRotation[i] = a.rotation();
-    const LightLevels l = ctx_.currentLights();
-    work_.sectionLight[i] = static_cast<std::int16_t>(l.section);
-    work_.topLight[i] = static_cast<std::int16_t>(l.top);
-    work_.lightAux[i] = static_cast<std::int16_t>(l.inner);
-    work_.bottomLight[i] = static_cast<std::int16_t>(l.bottom);
+    storeSlotSettings(work_, i, ctx_.aid(), ctx_.camera().magnification, ctx_.currentLights());
 }
 
 void MeasureProcedure::setPoint(int slot, const WorkPoint& p) {

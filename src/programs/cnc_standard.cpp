@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "data/big5.h"
 #include "data/grid_model.h"
 #include "programs/cnc_tools.h"
 #include "programs/import_common.h"
@@ -98,11 +99,16 @@ std::string stdFileText(const MeasureList& list, const DisplayState& display) {
     std::string out = "ZETA900 CNC Standard File.\nUnit = " + shown.unitName() + "\n\n";
     out.reserve(out.size() + static_cast<std::size_t>(list.count()) * 120);
     const CNumbers cNumbers;
+    // Texts as the files hold them (Big5): the kind names once per kind, the names as stored.
+    std::unordered_map<int, std::string> kindNames;
     for (int i = 0; i < list.count(); ++i) {
         const int row = i + 1;
-        out += format("%05d  %-16s  X:%-12s  Y:%-12s  %-20s  R:%-20s", row, grid.cellText(row, 1).c_str(),
+        const MeasureRecord& r = list.at(i);
+        auto kn = kindNames.find(r.kind);
+        if (kn == kindNames.end()) kn = kindNames.emplace(r.kind, textForFile(grid.cellText(row, 1))).first;
+        out += format("%05d  %-16s  X:%-12s  Y:%-12s  %-20s  R:%-20s", row, kn->second.c_str(),
                       grid.cellText(row, 2).c_str(), grid.cellText(row, 3).c_str(), grid.cellText(row, 4).c_str(),
-                      grid.cellText(row, 5).c_str());
+                      std::string(r.nameBytes()).c_str());
         out += '\n';
     }
     return out;

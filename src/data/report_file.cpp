@@ -15,19 +15,26 @@ namespace {
 
 bool leftAligned(int item) { return item == 2 || item == 6; }
 
-void pad(std::string& out, const std::string& cellUtf8, int item) {
-    const std::string cell = utf8ToBig5(cellUtf8);
+// Columns a text takes in the file: its Big5 bytes.
+std::size_t big5Width(const std::string& utf8) {
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) return utf8ToBig5(utf8).size();
+    return utf8.size();
+}
+
+void pad(std::string& out, const std::string& cell, int item) {
+    const std::size_t size = big5Width(cell);
     const std::size_t w = static_cast<std::size_t>(ReportFormat::width(item));
     if (item == 1) {
         // Running number right-aligned in width - 1, then one blank.
-        if (cell.size() < w - 1) out.append(w - 1 - cell.size(), ' ');
+        if (size < w - 1) out.append(w - 1 - size, ' ');
         out += cell;
         out += ' ';
     } else if (leftAligned(item)) {
         out += cell;
-        if (cell.size() < w) out.append(w - cell.size(), ' ');
+        if (size < w) out.append(w - size, ' ');
     } else {
-        if (cell.size() < w) out.append(w - cell.size(), ' ');
+        if (size < w) out.append(w - size, ' ');
         out += cell;
     }
     out += "  ";
@@ -71,34 +78,55 @@ std::string reportCell(const MeasureList& list, int position, int item, int line
     return {};
 }
 
+std::string reportTitleLine(const ReportFormat& format) {
+    std::string out;
+    for (int item : format.columns()) {
+        const std::string& title = format.items[static_cast<std::size_t>(item - 1)].title;
+        const std::size_t size = big5Width(title);
+        const std::size_t w = static_cast<std::size_t>(ReportFormat::width(item));
+        const std::size_t lead = size < w ? (w - size) / 2 : 0;
+        out.append(lead, ' ');
+        out += title;
+        if (lead + size < w + 2) out.append(w + 2 - lead - size, ' ');
+    }
+    return out;
+}
+
+std::string reportRuleLine(const ReportFormat& format) {
+    std::string out;
+    for (int item : format.columns()) {
+        out.append(static_cast<std::size_t>(std::min(ReportFormat::width(item), 26)), '=');
+        out += "  ";
+    }
+    return out;
+}
+
+std::string reportRecordLine(const MeasureList& list, const std::vector<int>& columns, int position, int lineNumber,
+                             const DisplayState& d, const ReportOptions& options, const IdIndex* ids) {
+    std::string out;
+    for (int item : columns) pad(out, reportCell(list, position, item, lineNumber, d, options, ids), item);
+    return out;
+}
+
 std::string reportText(const MeasureList& list, const ReportFormat& format, const DisplayState& d,
                        const ReportOptions& options) {
     const std::vector<int> cols = format.columns();
     std::string out = "ZETA900 Measurement Data.\nUnit = " + d.unitName() + "\n\n";
-    for (int item : cols) {
-        const std::string title = utf8ToBig5(format.items[static_cast<std::size_t>(item - 1)].title);
-        const std::size_t w = static_cast<std::size_t>(ReportFormat::width(item));
-        std::size_t lead = title.size() < w ? (w - title.size()) / 2 : 0;
-        std::size_t start = out.size();
-        out.append(lead, ' ');
-        out += title;
-        std::size_t used = out.size() - start;
-        if (used < w + 2) out.append(w + 2 - used, ' ');
-    }
+    out += utf8ToBig5(reportTitleLine(format));
     out += '\n';
-    for (int item : cols) {
-        out.append(static_cast<std::size_t>(std::min(ReportFormat::width(item), 26)), '=');
-        out += "  ";
-    }
+    out += reportRuleLine(format);
     out += '\n';
     // Relation names need record numbers by id: one index for the whole report.
     const IdIndex ids(list);
     int line = 0;
     out.reserve(out.size() + static_cast<std::size_t>(list.count()) * 16 * (cols.size() + 1));
+    std::string record;
     for (int p = 0; p < list.count(); ++p) {
         if (list.at(p).excluded != 0) continue;
         ++line;
-        for (int item : cols) pad(out, reportCell(list, p, item, line, d, options, &ids), item);
+        record = reportRecordLine(list, cols, p, line, d, options, &ids);
+        if (big5Width(record) == record.size()) out += record;
+        else out += utf8ToBig5(record);
         out += '\n';
     }
     return out;

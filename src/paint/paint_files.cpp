@@ -65,35 +65,68 @@ bool writePng(const std::filesystem::path& file, int width, int height, const Dr
     return saveBytes(file, bytes, error);
 }
 
-bool writePdf(const std::filesystem::path& file, const PdfSetup& setup, const DrawRoutine& draw, std::string* error) {
-    if (setup.dpi < kMinPdfDpi || setup.dpi > kMaxPdfDpi)
-        return fail(error, "PDF resolution " + std::to_string(setup.dpi) + " dpi is outside " +
-                               std::to_string(kMinPdfDpi) + " .. " + std::to_string(kMaxPdfDpi));
-    const auto sideOk = [](double mm) { return mm > 0.0 && mm <= kMaxPageSideMm; };
-    if (!sideOk(setup.pageWidthMm) || !sideOk(setup.pageHeightMm))
-        return fail(error, "PDF page size is outside 0 .. " + std::to_string(static_cast<int>(kMaxPageSideMm)) + " mm");
-    if (!(setup.marginMm >= 0.0) || 2 * setup.marginMm >= std::min(setup.pageWidthMm, setup.pageHeightMm))
-        return fail(error, "PDF margins leave no room on the page");
-    if (!ensureGuiApplication(error)) return false;
-
+struct PdfDocument::Parts {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(setup.dpi);
-        writer.setTitle(QString::fromStdString(setup.title));
-        writer.setCreator(QString::fromStdString(setup.creator));
-        const double m = setup.marginMm;
-        const QPageLayout layout(QPageSize(QSizeF(setup.pageWidthMm, setup.pageHeightMm), QPageSize::Millimeter),
-                                 QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter);
-        if (!writer.setPageLayout(layout)) return fail(error, "PDF page layout refused");
-        QPainterCanvas canvas(writer);
-        if (!canvas.active()) return fail(error, "Can't start a PDF for " + file.string());
-        draw(canvas);
-        if (!canvas.pagesOk()) return fail(error, "Can't add a page to " + file.string());
-    }  // the painter ends here and the writer completes the document in `bytes`
-    return saveBytes(file, bytes, error);
+    QBuffer buffer{&bytes};
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainterCanvas> canvas;
+};
+
+PdfDocument::PdfDocument(std::filesystem::path file, const PdfSetup& setup) : file_(std::move(file)), setup_(setup) {
+    if (setup.dpi < kMinPdfDpi || setup.dpi > kMaxPdfDpi) {
+        error_ = "PDF resolution " + std::to_string(setup.dpi) + " dpi is outside " + std::to_string(kMinPdfDpi) +
+                 " .. " + std::to_string(kMaxPdfDpi);
+        return;
+    }
+    const auto sideOk = [](double mm) { return mm > 0.0 && mm <= kMaxPageSideMm; };
+    if (!sideOk(setup.pageWidthMm) || !sideOk(setup.pageHeightMm)) {
+        error_ = "PDF page size is outside 0 .. " + std::to_string(static_cast<int>(kMaxPageSideMm)) + " mm";
+        return;
+    }
+    if (!(setup.marginMm >= 0.0) || 2 * setup.marginMm >= std::min(setup.pageWidthMm, setup.pageHeightMm)) {
+        error_ = "PDF margins leave no room on the page";
+        return;
+    }
+    if (!ensureGuiApplication(&error_)) {
+        if (error_.empty()) error_ = "no QGuiApplication";
+        return;
+    }
+    parts_ = std::make_unique<Parts>();
+    parts_->buffer.open(QIODevice::WriteOnly);
+    parts_->writer = std::make_unique<QPdfWriter>(&parts_->buffer);
+    QPdfWriter& writer = *parts_->writer;
+    writer.setResolution(setup.dpi);
+    writer.setTitle(QString::fromStdString(setup.title));
+    writer.setCreator(QString::fromStdString(setup.creator));
+    const double m = setup.marginMm;
+    const QPageLayout layout(QPageSize(QSizeF(setup.pageWidthMm, setup.pageHeightMm), QPageSize::Millimeter),
+                             QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    if (!writer.setPageLayout(layout)) {
+        error_ = "PDF page layout refused";
+        return;
+    }
+    parts_->canvas = std::make_unique<QPainterCanvas>(writer);
+    if (!parts_->canvas->active()) error_ = "Can't start a PDF for " + file_.string();
+}
+
+PdfDocument::~PdfDocument() = default;
+
+Canvas& PdfDocument::canvas() { return *parts_->canvas; }
+
+bool PdfDocument::finish(std::string* error) {
+    if (!ok() || !parts_ || !parts_->canvas) return fail(error, error_.empty() ? "no PDF document" : error_);
+    const bool pagesOk = parts_->canvas->pagesOk();
+    parts_->canvas.reset();  // the painter ends here and the writer completes the document in `bytes`
+    parts_->writer.reset();
+    if (!pagesOk) return fail(error, "Can't add a page to " + file_.string());
+    return saveBytes(file_, parts_->bytes, error);
+}
+
+bool writePdf(const std::filesystem::path& file, const PdfSetup& setup, const DrawRoutine& draw, std::string* error) {
+    PdfDocument doc(file, setup);
+    if (!doc.ok()) return fail(error, doc.error());
+    draw(doc.canvas());
+    return doc.finish(error);
 }
 
 }  // namespace z9

@@ -8,6 +8,7 @@
 //   writePdf("report.pdf", a4, [&](Canvas& c) { page1(c); c.newPage(); page2(c); }, &error);
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "draw/canvas.h"
@@ -44,5 +45,37 @@ bool writePng(const std::filesystem::path& file, int width, int height, const Dr
 // A PDF document of as many pages as `draw` makes (it calls newPage() between them).
 bool writePdf(const std::filesystem::path& file, const PdfSetup& setup, const DrawRoutine& draw,
               std::string* error = nullptr);
+
+// A PDF document that its holder draws page by page (a print job that ends later than it begins):
+//
+//   PdfDocument doc("labels.pdf", setup);
+//   if (!doc.ok()) ... doc.error();
+//   drawLabels(doc.canvas());
+//   doc.finish(&error);                          // the file is written whole here, or not at all
+//
+// Nothing is written when the document is destroyed without finish().
+class PdfDocument {
+public:
+    PdfDocument(std::filesystem::path file, const PdfSetup& setup);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    // The area inside the margins, in dots of the setup's resolution. Valid while ok().
+    Canvas& canvas();
+    double dotsPerMm() const { return setup_.dpi / 25.4; }
+    const std::filesystem::path& file() const { return file_; }
+    // Ends the document and writes the file; false (and nothing written) when drawing or writing failed.
+    bool finish(std::string* error = nullptr);
+
+private:
+    struct Parts;
+    std::filesystem::path file_;
+    PdfSetup setup_;
+    std::unique_ptr<Parts> parts_;
+    std::string error_;
+};
 
 }  // namespace z9

@@ -1,5 +1,7 @@
 #include "paint/qpainter_canvas.h"
 
+#include "paint/gui_app.h"
+
 #include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -155,6 +157,16 @@ bool QPainterCanvas::drawDigits(double left, double baseline, const std::string&
 }
 
 double QPainterCanvas::textWidth(const std::string& utf8) { return deviceMetrics(p_).horizontalAdvance(qtext(utf8)); }
+
+double fontLineHeight(const Font& font, int dpi) {
+    if (!ensureGuiApplication() || dpi <= 0) return 0;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+    probe.setDotsPerMeterX(dotsPerMetre);
+    probe.setDotsPerMeterY(dotsPerMetre);
+    const QFontMetricsF fm(toQFont(font), &probe);
+    return fm.ascent() + fm.descent();
+}
 
 double QPainterCanvas::textHeight() {
     const QFontMetricsF fm = deviceMetrics(p_);

@@ -83,6 +83,10 @@ private:
 // points that the painter resolves with its device's resolution.
 QFont toQFont(const Font& font);
 
+// Ascent + descent of `font` on a device of `dpi` dots per inch (a printer not yet opened), as
+// QPainterCanvas::textHeight() gives it there. Needs a QGuiApplication (0 without one).
+double fontLineHeight(const Font& font, int dpi);
+
 // A QImage sharing nothing with the picture (copied), BGR bytes to Qt's BGR888.
 QImage toQImage(const Image24& picture);
 // Back: any QImage to a 24-bit picture.

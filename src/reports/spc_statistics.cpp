@@ -1,0 +1,85 @@
+#include "reports/spc_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/chart_factors.h"
+
+namespace z9::reports {
+
+SpcFigures computeSpc(std::span<const double> values, int sampleSize, SpcLimits limits) {
+    SpcFigures f;
+    if (limits.upper && limits.lower && *limits.lower > *limits.upper) std::swap(limits.upper, limits.lower);
+    f.usl = limits.upper;
+    f.lsl = limits.lower;
+    f.total = static_cast<int>(values.size());
+    if (values.empty()) return f;
+
+    int n = 0, k = 0;
+    if (sampleSize > 0) {
+        n = sampleSize;
+        k = static_cast<int>((values.size() + static_cast<std::size_t>(n) - 1) / static_cast<std::size_t>(n));
+    } else {
+        GetXRChartSampleData(f.total, n, k);
+    }
+    f.subgroupSize = n;
+    f.subgroupCount = k;
+
+    double lo = values.front(), hi = values.front();
+    f.subgroupMeans.reserve(static_cast<std::size_t>(k));
+    f.subgroupRanges.reserve(static_cast<std::size_t>(k));
+    for (std::size_t start = 0; start < values.size(); start += static_cast<std::size_t>(n)) {
+        const std::size_t end = std::min(values.size(), start + static_cast<std::size_t>(n));
+        double sum = 0.0, gMin = values[start], gMax = values[start];
+        for (std::size_t i = start; i < end; ++i) {
+            sum += values[i];
+            gMin = std::min(gMin, values[i]);
+            gMax = std::max(gMax, values[i]);
+        }
+        f.subgroupMeans.push_back(sum / static_cast<double>(end - start));
+        f.subgroupRanges.push_back(gMax - gMin);
+        lo = std::min(lo, gMin);
+        hi = std::max(hi, gMax);
+    }
+    f.max = hi;
+    f.min = lo;
+
+    double meanSum = 0.0, rangeSum = 0.0;
+    for (double m : f.subgroupMeans) meanSum += m;
+    for (double r : f.subgroupRanges) rangeSum += r;
+    const double groups = static_cast<double>(f.subgroupMeans.size());
+    const double mean = meanSum / groups;
+    const double rbar = rangeSum / groups;
+    f.mean = mean;
+    f.rangeMean = rbar;
+
+    double a2 = 0, d3 = 0, d4 = 0;
+    if (GetXRChartA2_D3_D4(n, a2, d3, d4)) {
+        f.uclX = mean + a2 * rbar;
+        f.lclX = mean - a2 * rbar;
+        f.uclR = d4 * rbar;
+        f.lclR = d3 * rbar;
+    }
+
+    if (f.total >= 2) {
+        double ss = 0.0;
+        for (double v : values) ss += (v - mean) * (v - mean);
+        const double sigma = std::sqrt(ss / static_cast<double>(f.total - 1));
+        if (std::isfinite(sigma)) f.sigma = sigma;
+    }
+
+    if (f.usl && f.lsl) {
+        const double usl = *f.usl, lsl = *f.lsl;
+        const double halfWidth = (usl - lsl) / 2.0;
+        if (halfWidth > 0.0) f.ca = (mean - (usl + lsl) / 2.0) / halfWidth;
+        if (f.sigma && *f.sigma > 0.0) {
+            const double s3 = 3.0 * *f.sigma;
+            f.cp = (usl - lsl) / (2.0 * s3);
+            f.cpk = std::min((mean - lsl) / s3, (usl - mean) / s3);
+        }
+    }
+    return f;
+}
+
+}  // namespace z9::reports

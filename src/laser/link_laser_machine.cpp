@@ -6,9 +6,10 @@ namespace z9::laser {
 
 bool LinkLaserMachine::moveTo(double xUm, double yUm) {
     // The move starts from a position read; one that goes unanswered on a busy computer is asked
-    // again before the move is given up.
+    // again (each try waits the line's check time) before the move is given up.
+    constexpr int kReadTries = 10;
     bool read = false;
-    for (int attempt = 0; attempt < 3 && !read; ++attempt) read = link_.readPosition();
+    for (int attempt = 0; attempt < kReadTries && !read; ++attempt) read = link_.readPosition();
     if (!read) {
         lastMove_ = kMoveReadFailed;
         link_.host().showMessage("Go to fail: the position could not be read.");

@@ -3,17 +3,13 @@
 //   report FILE [--fmd FMDFILE] [--unit ...] [--decimals N] [-o OUT] the report file
 //   convert FILE -o OUT [--cal PX_PER_MM]                            any revision -> current data file
 #include <CLI/CLI.hpp>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "command_registry.h"
+#include "list_file.h"
 #include "data/data_file.h"
 #include "data/file_ops.h"
 #include "data/grid_model.h"
@@ -49,78 +45,6 @@ DisplayState displayOf(const CommonOptions& o) {
     return d;
 }
 
-// A file's bytes mapped read-only: a large list is read without a copy or a cleared buffer.
-class MappedFile {
-public:
-    MappedFile() = default;
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile() {
-        if (data_) ::munmap(data_, size_);
-    }
-
-    bool open(const std::string& file, std::size_t maxBytes, std::string& why) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            why = "Can't open " + file + ": " + std::strerror(errno);
-            return false;
-        }
-        struct stat st {};
-        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (!ok) why = "Can't read " + file + ": not a regular file";
-        if (ok && (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)) {
-            why = file + " is too large";
-            ok = false;
-        }
-        if (ok && st.st_size > 0) {
-            size_ = static_cast<std::size_t>(st.st_size);
-            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p == MAP_FAILED) {
-                why = "Can't read " + file + ": " + std::strerror(errno);
-                size_ = 0;
-                ok = false;
-            } else {
-                data_ = p;
-            }
-        }
-        ::close(fd);
-        return ok;
-    }
-    std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
-
-private:
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Maps a data file, refusing one that cannot be read or holds nothing but blanks.
-bool mapDataFile(const std::string& file, MappedFile& mapped) {
-    std::string why;
-    if (!mapped.open(file, kMaxDataFileBytes, why)) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), why.c_str());
-        return false;
-    }
-    if (mapped.bytes().find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        std::fprintf(stderr, "%s:1: the file is empty\n", file.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool refusedLine(const std::string& file, const DataFileInfo& info) {
-    if (!info.error) return false;
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), info.error->line, info.error->reason.c_str());
-    return true;
-}
-
-// Reads a data file of any revision as the Open command does; refused lines end the command.
-bool readList(const std::string& file, MeasureList& list, DataFileInfo& info) {
-    MappedFile mapped;
-    if (!mapDataFile(file, mapped)) return false;
-    info = readDataFileText(mapped.bytes(), list, LoadMode::Replace);
-    return !refusedLine(file, info);
-}
-
 bool writeOut(const std::string& out, const std::string& text) {
     if (out.empty() || out == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -149,7 +73,7 @@ int runList(int argc, char** argv) {
     }
     MeasureList list;
     DataFileInfo info;
-    if (!readList(file, list, info)) return app::kExitRefused;
+    if (!app::readListFile(file, list, &info)) return app::kExitRefused;
     DisplayState d = displayOf(o);
     d.gridViewMode = view;
     GridModel grid(list, d);
@@ -204,7 +128,7 @@ int runReport(int argc, char** argv) {
     }
     MeasureList list;
     DataFileInfo info;
-    if (!readList(file, list, info)) return app::kExitRefused;
+    if (!app::readListFile(file, list, &info)) return app::kExitRefused;
     const DisplayState d = displayOf(o);
     GridModel grid(list, d);
     grid.refreshGrid();  // origin-dependent kinds follow their origin, as after opening
@@ -226,8 +150,8 @@ int runConvert(int argc, char** argv) {
         return app.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
     }
     // Record line by record line into the new text: the list itself is never built.
-    MappedFile mapped;
-    if (!mapDataFile(file, mapped)) return app::kExitRefused;
+    app::MappedFile mapped;
+    if (!app::mapDataFile(file, mapped)) return app::kExitRefused;
     // The new file goes out in pieces: to a temporary file that replaces the target only when whole.
     const bool toStdout = out.empty() || out == "-";
     AtomicFileWriter writer(out);
@@ -244,7 +168,7 @@ int runConvert(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", out.c_str(), why.c_str());
         return app::kExitRefused;
     }
-    if (refusedLine(file, info)) return app::kExitRefused;
+    if (app::reportRefusedLine(file, info)) return app::kExitRefused;
     if (info.calibration == 0.0 && cal <= 0.0) {
         std::fprintf(stderr, "%s: the file stores no magnification; give --cal PX_PER_MM to convert its aid sizes\n",
                      file.c_str());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "command_registry.h"
+#include "list_file.h"
 #include "data/data_file.h"
 #include "data/edit_ops.h"
 #include "data/grid_model.h"
@@ -57,17 +58,10 @@ int runEdit(int argc, char** argv) {
         std::fprintf(stderr, "edit: give either --op N (1, 2, 4-11, 211-220) or --connect\n");
         return app::kExitUsage;
     }
-    std::string content, why;
-    if (!readFileLimited(file, content, kMaxDataFileBytes, &why)) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), why.c_str());
-        return app::kExitRefused;
-    }
     MeasureList list;
-    DataFileInfo info = readDataFileText(content, list, LoadMode::Replace);
-    if (info.error) {
-        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), info.error->line, info.error->reason.c_str());
-        return app::kExitRefused;
-    }
+    DataFileInfo info;
+    if (!app::readListFile(file, list, &info)) return app::kExitRefused;
+    std::string why;
     DisplayState d;
     Unit u = Unit::Micrometre;
     parseUnit(unit, u);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "list_file.h"
 #include "data/data_file.h"
 #include "graphic/dxf_writer.h"
 #include "graphic/element_list.h"
@@ -74,25 +75,6 @@ bool parseRanges(const Steps& s, Ranges& r, const char* command) {
     return true;
 }
 
-// The list of the data file; refused lines and unreadable files end the command.
-bool readList(const std::string& file, MeasureList& list) {
-    std::string content, why;
-    if (!readFileLimited(file, content, kMaxDataFileBytes, &why)) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), why.c_str());
-        return false;
-    }
-    if (content.find_first_not_of(" \t\r\n") == std::string::npos) {
-        std::fprintf(stderr, "%s:1: the file is empty\n", file.c_str());
-        return false;
-    }
-    const DataFileInfo info = readDataFileText(content, list, LoadMode::Replace);
-    if (info.error) {
-        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), info.error->line, info.error->reason.c_str());
-        return false;
-    }
-    return true;
-}
-
 // Builds the view as the tab does, then the deletions, additions and the origin shift.
 void applySteps(const MeasureList& list, const Ranges& r, const std::vector<double>& shift, double unitFactor,
                 ElementList& view) {
@@ -135,7 +117,7 @@ int runDxf(int argc, char** argv) {
     if (!parseRanges(s, ranges, "dxf")) return app::kExitUsage;
     const double f = unitFactorOf(unit);
     MeasureList list;
-    if (!readList(s.file, list)) return app::kExitRefused;
+    if (!app::readListFile(s.file, list)) return app::kExitRefused;
 
     DxfCounts counts;
     std::string dxf;
@@ -198,7 +180,7 @@ int runGraphic(int argc, char** argv) {
     if (!parseRanges(s, ranges, "graphic")) return app::kExitUsage;
     const double f = unitFactorOf(unit);
     MeasureList list;
-    if (!readList(s.file, list)) return app::kExitRefused;
+    if (!app::readListFile(s.file, list)) return app::kExitRefused;
     if (list.empty()) {
         std::fprintf(stderr, "%s\n", text(6028).c_str());
         return app::kExitRefused;

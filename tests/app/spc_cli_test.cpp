@@ -1,0 +1,136 @@
+// zeta900-cli spc, run as a user runs it, against figures worked out here by hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tool_run.h"
+#include "data/data_file.h"
+#include "data/measure_list.h"
+#include "data/record.h"
+#include "shell/atomic_file.h"
+
+namespace fs = std::filesystem;
+using z9::testing::runTool;
+
+namespace {
+
+class SpcCli : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("z9_spc_cli_" + std::to_string(::getpid()));
+    fs::path org = dir / "parts.ORG";
+
+    void SetUp() override {
+        fs::create_directories(dir);
+        z9::MeasureList list;
+        // Seven bores "D1" (µm) among other records, one named with two words.
+        const std::vector<double> bores{1001, 999, 1003, 1000, 998, 1002, 1004};
+        for (std::size_t i = 0; i < bores.size(); ++i) {
+            z9::MeasureRecord r = z9::MeasureRecord::zero();
+            r.kind = z9::kind::AutoCircle;
+            r.setName(i == 3 ? "D1,P7" : "D1");
+            r.value1 = bores[i];
+            r.nominal = 1000;
+            r.upperTol = 5;
+            r.lowerTol = -5;
+            r.x[0] = 100.0 * static_cast<double>(i);
+            list.appendCopy(r);
+            z9::MeasureRecord other = z9::MeasureRecord::zero();
+            other.kind = z9::kind::AutoCircle;
+            other.setName("D10");
+            other.value1 = 5000;
+            list.appendCopy(other);
+        }
+        ASSERT_TRUE(z9::writeFileAtomic(org, z9::dataFileText(list, 100.0)));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::map<std::string, std::string> lines(const std::string& out) {
+        std::map<std::string, std::string> m;
+        std::istringstream in(out);
+        std::string k, v;
+        while (in >> k >> v) m[k] = v;
+        return m;
+    }
+};
+
+TEST_F(SpcCli, FiguresOfOneCharacteristic) {
+    const auto r = runTool("zeta900-cli", "spc " + org.string() + " --name D1 --sample 3");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto m = lines(r.out);
+    // Subgroups {1001, 999, 1003} {1000, 998, 1002} {1004}: means 1001, 1000, 1004; ranges 4, 4, 0.
+    const double mean = (1001.0 + 1000.0 + 1004.0) / 3.0, rbar = 8.0 / 3.0;
+    double ss = 0;
+    for (double v : {1001.0, 999.0, 1003.0, 1000.0, 998.0, 1002.0, 1004.0}) ss += (v - mean) * (v - mean);
+    const double sigma = std::sqrt(ss / 6.0);
+    const std::map<std::string, double> want{
+        {"total", 7},        {"n", 3},
+        {"subgroups", 3},    {"usl", 1005},
+        {"lsl", 995},        {"max", 1004},
+        {"min", 998},        {"mean", mean},
+        {"rbar", rbar},      {"ucl_x", mean + 1.023 * rbar},
+        {"lcl_x", mean - 1.023 * rbar}, {"ucl_r", 2.574 * rbar},
+        {"lcl_r", 0},        {"sigma", sigma},
+        {"cp", 10 / (6 * sigma)}, {"cpk", (1005 - mean) / (3 * sigma)},
+        {"ca", (mean - 1000) / 5},
+    };
+    for (const auto& [key, value] : want) {
+        ASSERT_TRUE(m.count(key)) << key << "\n" << r.out;
+        EXPECT_NEAR(std::stod(m.at(key)), value, 1e-7) << key;  // twelve significant digits
+    }
+    // The keys come in the documented order.
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "total 7");
+    EXPECT_NE(r.out.find("sigma"), std::string::npos);
+    EXPECT_LT(r.out.find("lcl_r"), r.out.find("sigma"));
+    EXPECT_LT(r.out.find("cpk"), r.out.find("ca "));
+
+    const auto mm = lines(runTool("zeta900-cli", "spc " + org.string() + " --name D1 --unit mm").out);
+    EXPECT_EQ(mm.at("max"), "1.004");
+    EXPECT_EQ(mm.at("n"), "3") << "seven values: subgroups of half the values";
+}
+
+TEST_F(SpcCli, StandardFileNoValuesAndRefusals) {
+    const fs::path std1 = dir / "limits.std";
+    ASSERT_TRUE(z9::writeFileAtomic(std1, "\"1\" \"D1\" \"1000\" \"1010\" \"990\"\n\"2\" \"Q9\" \"1\" \"2\" \"0\"\nEND\n"));
+    auto m = lines(runTool("zeta900-cli", "spc " + org.string() + " --name D1 --spc-std " + std1.string()).out);
+    EXPECT_EQ(m.at("usl"), "1010");
+    EXPECT_EQ(m.at("lsl"), "990");
+
+    const auto none = runTool("zeta900-cli", "spc " + org.string() + " --name Q9 --spc-std " + std1.string());
+    ASSERT_EQ(none.code, 0) << none.err;
+    m = lines(none.out);
+    EXPECT_EQ(m.at("total"), "0");
+    for (const char* k : {"n", "usl", "mean", "rbar", "sigma", "cp", "ca"}) EXPECT_EQ(m.at(k), "n/a") << k;
+
+    const fs::path bad = dir / "bad.std";
+    ASSERT_TRUE(z9::writeFileAtomic(bad, "\"1\" \"D1\" \"1000\" \"x\" \"990\"\nEND\n"));
+    struct Case {
+        std::string args;
+        int code;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"--name P8", 1, "\"P8\""},
+        {"--name D1 --sample -1", 2, "negative"},
+        {"--name D1 --spc-std " + bad.string(), 1, bad.string() + ":1:"},
+        {"--name D1 --spc-std " + (dir / "missing.std").string(), 1, "missing.std"},
+        {"--name", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const auto r = runTool("zeta900-cli", "spc " + org.string() + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        if (c.code != 0) EXPECT_EQ(r.out, "") << c.args;
+    }
+    // A record whose name holds two words belongs to both.
+    m = lines(runTool("zeta900-cli", "spc " + org.string() + " --name P7").out);
+    EXPECT_EQ(m.at("total"), "1");
+    EXPECT_EQ(m.at("sigma"), "n/a");
+}
+
+}  // namespace

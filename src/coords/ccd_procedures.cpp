@@ -64,10 +64,15 @@ AutoCalibrationResult AutoCalibration::run() {
         if (f > 0.1 && !move(-step / 2.0, 0.0, "coarse step back")) return result_;
         if (!measure(kScanX, kScanY, "coarse first mark", m)) return result_;
         if (measured && !expectNear(m, kCrossX + step / 2.0 / s_, kCrossY, "coarse first mark")) return result_;
-        const double cx1 = m.cx;
+        const double cx1 = m.cx, cy1 = m.cy;
         if (!move(step, 0.0, "coarse step")) return result_;
         rig_.settle(settleMs_);
-        if (!measure(kScanX, kScanY, "coarse second mark", m)) return result_;
+        // The second mark is traced from where it must be now: before any estimate the step is half
+        // the radius of a 0.4 mm dot, so the first centre still lies inside it; after one, the
+        // centre moved by step ÷ s.
+        const double seedX = measured ? cx1 - step / s_ : cx1;
+        if (!measure(static_cast<int>(std::lround(seedX)), static_cast<int>(std::lround(cy1)), "coarse second mark", m))
+            return result_;
         if (m.cx == cx1) {
             fail("coarse estimate");
             return result_;

@@ -53,6 +53,7 @@ MachineSetup machineSetupFrom(const Scene& scene) {
     }
     s.speedMmS = positiveNumber(scene, m, "speed_mm_s", s.speedMmS);
     s.accelMmS2 = positiveNumber(scene, m, "accel_mm_s2", s.accelMmS2);
+    s.zoomCountsPerS = positiveNumber(scene, m, "zoom_counts_s", s.zoomCountsPerS);
     if (m.contains("squareness_arcsec")) {
         const json& v = m.at("squareness_arcsec");
         if (!v.is_number()) refuse(scene, "\"squareness_arcsec\" must be a number");

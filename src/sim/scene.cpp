@@ -137,7 +137,7 @@ void parseMachine(const json& m, MachineInfo& out, const std::string& where) {
     // The machine model reads its own extras (speeds, scale errors, squareness) from `raw`.
     refuseUnknownKeys(m,
                       {"type", "start_mm", "um_per_count", "travel_mm", "home_mm", "speed_mm_s", "accel_mm_s2",
-                       "scale_error_um", "squareness_arcsec", "zoom_travel", "laser"},
+                       "scale_error_um", "squareness_arcsec", "zoom_travel", "zoom_counts_s", "laser"},
                       where);
     if (m.contains("type")) out.type = checkedInt(m.at("type"), where, "type", 0, 7);
     out.startMm = numberArray<3>(m, "start_mm", out.startMm, where);
@@ -179,12 +179,18 @@ void parseCamera(const json& c, CameraInfo& out, const std::string& where) {
     if (c.contains("default_lights")) parseLights(c.at("default_lights"), out.defaultLights, where + ".default_lights");
     if (c.contains("zoom")) {
         const auto& z = c.at("zoom");
-        if (!z.is_array()) fail(where, "\"zoom\" must be an array of [lens_count, px_per_mm] pairs");
+        const char* shape = "\"zoom\" must be an array of [lens_count, px_per_mm] or [lens_count, px_per_mm, off_x_um, off_y_um]";
+        if (!z.is_array()) fail(where, shape);
         for (const auto& p : z) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                fail(where, "\"zoom\" must be an array of [lens_count, px_per_mm] pairs");
+            if (!p.is_array() || (p.size() != 2 && p.size() != 4)) fail(where, shape);
+            for (const auto& v : p)
+                if (!v.is_number() || !std::isfinite(v.get<double>())) fail(where, shape);
             ZoomPoint zp{p[0].get<double>(), p[1].get<double>()};
-            if (!(zp.pxPerMm > 0) || !std::isfinite(zp.lensCount)) fail(where, "\"zoom\" magnification must be greater than 0");
+            if (p.size() == 4) {
+                zp.offXUm = p[2].get<double>();
+                zp.offYUm = p[3].get<double>();
+            }
+            if (!(zp.pxPerMm > 0)) fail(where, "\"zoom\" magnification must be greater than 0");
             out.zoom.push_back(zp);
         }
         std::sort(out.zoom.begin(), out.zoom.end(), [](const ZoomPoint& a, const ZoomPoint& b) { return a.lensCount < b.lensCount; });
@@ -333,21 +339,40 @@ const char* featureTypeName(FeatureType t) {
     return "?";
 }
 
-std::array<double, 2> Scene::pxPerMmAtZoom(double lensCount) const {
-    const auto& z = camera.zoom;
-    if (z.empty()) return camera.pxPerMm;
-    if (lensCount <= z.front().lensCount) return {z.front().pxPerMm, z.front().pxPerMm};
-    if (lensCount >= z.back().lensCount) return {z.back().pxPerMm, z.back().pxPerMm};
+namespace {
+
+// The zoom table point pair around `lensCount` and the share t of the way from the first to the
+// second (clamped to the table's ends).
+std::pair<const ZoomPoint*, std::pair<const ZoomPoint*, double>> zoomSpan(const std::vector<ZoomPoint>& z, double lensCount) {
+    if (lensCount <= z.front().lensCount) return {&z.front(), {&z.front(), 0.0}};
+    if (lensCount >= z.back().lensCount) return {&z.back(), {&z.back(), 0.0}};
     for (std::size_t i = 1; i < z.size(); ++i)
         if (lensCount <= z[i].lensCount) {
             const double span = z[i].lensCount - z[i - 1].lensCount;
-            const double t = span > 0 ? (lensCount - z[i - 1].lensCount) / span : 0.0;
-            const double m = z[i - 1].pxPerMm + t * (z[i].pxPerMm - z[i - 1].pxPerMm);
-            // Keep the scene's X/Y aspect of the camera.
-            const double aspect = camera.pxPerMm[1] / camera.pxPerMm[0];
-            return {m, m * aspect};
+            return {&z[i - 1], {&z[i], span > 0 ? (lensCount - z[i - 1].lensCount) / span : 0.0}};
         }
-    return camera.pxPerMm;
+    return {&z.back(), {&z.back(), 0.0}};
+}
+
+}  // namespace
+
+std::array<double, 2> Scene::pxPerMmAtZoom(double lensCount) const {
+    const auto& z = camera.zoom;
+    if (z.empty()) return camera.pxPerMm;
+    const auto [a, rest] = zoomSpan(z, lensCount);
+    const auto [b, t] = rest;
+    const double m = a->pxPerMm + t * (b->pxPerMm - a->pxPerMm);
+    // Keep the scene's X/Y aspect of the camera, at the ends of the table too.
+    const double aspect = camera.pxPerMm[1] / camera.pxPerMm[0];
+    return {m, m * aspect};
+}
+
+std::array<double, 2> Scene::lensOffsetAtZoom(double lensCount) const {
+    const auto& z = camera.zoom;
+    if (z.empty()) return {0.0, 0.0};
+    const auto [a, rest] = zoomSpan(z, lensCount);
+    const auto [b, t] = rest;
+    return {a->offXUm + t * (b->offXUm - a->offXUm), a->offYUm + t * (b->offYUm - a->offYUm)};
 }
 
 double Scene::surfaceHeightUm(double xMm, double yMm) const {

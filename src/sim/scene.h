@@ -78,6 +78,7 @@ struct Lights {
 struct ZoomPoint {
     double lensCount = 0;  // C-axis count of the zoom motor
     double pxPerMm = 0;    // magnification there
+    double offXUm = 0, offYUm = 0;  // lens-centre offset there: the picture shows the stage shifted by it
 };
 
 struct MachineInfo {
@@ -108,6 +109,9 @@ struct Scene {
     // Magnification at a zoom-motor count (linear between the points of camera.zoom); the scene's
     // px_per_mm when no zoom table is given.
     std::array<double, 2> pxPerMmAtZoom(double lensCount) const;
+    // Lens-centre offset in µm at a zoom-motor count (linear between the points; 0 without a table):
+    // with it the crosshair shows the stage point (position − offset).
+    std::array<double, 2> lensOffsetAtZoom(double lensCount) const;
     // Height of the surface at a stage position in µm: the paste deposit there, 0 elsewhere.
     double surfaceHeightUm(double xMm, double yMm) const;
 };

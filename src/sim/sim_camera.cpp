@@ -36,9 +36,11 @@ Image24 SimCamera::renderNext() {
     const StageState s = stage_ ? stage_() : StageState{scene_->machine.startMm[0], scene_->machine.startMm[1],
                                                         scene_->machine.startMm[2], false, 0, {}};
     const auto cal = pxPerMm(s);
+    // The zoom lens's centre offset shifts what the crosshair looks at.
+    const auto off = s.zoomLens ? scene_->lensOffsetAtZoom(s.lensCount) : std::array<double, 2>{0.0, 0.0};
     StageView v;
-    v.xMm = s.xMm;
-    v.yMm = s.yMm;
+    v.xMm = s.xMm - off[0] / 1000.0;
+    v.yMm = s.yMm - off[1] / 1000.0;
     v.zMm = s.zMm;
     v.calX = cal[0];
     v.calY = cal[1];

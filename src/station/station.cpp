@@ -8,6 +8,7 @@
 #include "sim/machine_model_scene.h"
 #include "sim/sim_camera.h"
 #include "sim/simulated_machine.h"
+#include "station/calibration_site.h"
 #include "station/simulation.h"
 #include "video/bmp.h"
 #include "video/frame_file.h"
@@ -83,9 +84,13 @@ Station::Station(StationOptions options, OperatorHost& host)
     host_.panels = [this](int panel, const std::string& t) { view_->showStatusPanel(panel, t); };
     link.setView(linkView_.get());
     link.setDisplay(&display);
-    link.onConnected = [this] { view_->linkConnected(); };
+    link.onConnected = [this] {
+        alignment.clearPoints();
+        view_->linkConnected();
+    };
     positions.saveConfiguration = [this] { return saveConfiguration(); };
     positions.redrawOverlay = [this] { view_->redrawOverlay(); };
+    positions.recordAlignmentElement = [this] { recordAlignmentStep(*this, 0); };
 
     vision_->gray = &grabber.gray;
     measure::bindVisionFinders(session, vision_);
@@ -218,6 +223,16 @@ void Station::registerSteps() {
     });
     c.add(CompensationTables, "compensation tables", [this] {
         loadCompensationTables();
+        return StepResult::Continue;
+    });
+    c.add(create_step::ZoomTable, "zoom table", [this] {
+        // Machine type 7: the zoom steps of "ZETA900.ZOO"; a refused file leaves the menu empty.
+        zoomTable = z9::ZoomTable{};
+        if (config.machineType != 7) return StepResult::Continue;
+        std::string error;
+        if (!readZoomTable(home.file(kZoomFileName), zoomTable, &error) && !error.empty())
+            host_.showMessage(std::string(kZoomFileMessage) + "\n" + error);
+        coords.zoomTableLoaded = !zoomTable.empty();
         return StepResult::Continue;
     });
 

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "coords/alignment.h"
 #include "coords/coordinate_model.h"
+#include "coords/zoom_table.h"
 #include "data/file_ops.h"
 #include "data/measure_list.h"
 #include "link/controller_link.h"
@@ -101,6 +103,9 @@ public:
 
     // --- machine link and coordinates ---
     CoordinateModel coords;
+    AlignmentState alignment;  // the last alignment's points and the original-data records' set-up
+    ZoomTable zoomTable;       // type 7: "ZETA900.ZOO", one zoom menu item per entry
+    ZoomRecorder zoomRecorder; // PanelZoom: the table being recorded
     ControllerLink link;
     LightPanel lightPanel;
     PositionCommands positions;

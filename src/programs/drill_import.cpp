@@ -1,5 +1,6 @@
 #include "programs/drill_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -141,6 +142,7 @@ std::string_view zerosWord(DrillZeros z) {
 
 std::optional<LineError> readDrillFile(std::string_view text, DrillSettings& s, MeasureList& holes, DrillInfo& info) {
     if (s.format < 0 || s.format > 4) s.format = 0;
+    reserveForLines(text, holes, 1);
     Reader rd(s, holes, info);
     rd.kind = s.manual ? 101 : 1;
     LineReader lines(text);
@@ -196,6 +198,7 @@ std::optional<LineError> readDrillFileN(std::string_view text, const DrillSettin
                                         DrillInfo& info) {
     DrillSettings s = settings;
     if (s.format < 0 || s.format > 4) s.format = 0;
+    reserveForLines(text, holes, 1);
     Reader rd(s, holes, info);
     rd.kind = s.manual ? 101 : 1;
     LineReader lines(text);

@@ -13,6 +13,7 @@ namespace z9::programs {
 std::optional<LineError> readDtr(std::string_view text, MeasureList& out, DtrInfo& info) {
     constexpr std::size_t kFields = 15;
     const CNumbers cNumbers;
+    reserveForLines(text, out, 1);
     LineReader lines(text);
     std::string_view line;
     while (lines.next(line)) {

@@ -195,6 +195,7 @@ std::optional<LineError> readDxf(std::string_view text, const DxfOptions& o, Mea
     // Radius in pixels (mean calibration) stored as an aid size: ÷ magnification × 10⁶, per µm of radius.
     const double aidFactor = mag > 0 && std::isfinite(mag) ? (o.calX + o.calY) / 2.0 / 1000.0 / mag * 1e6 : 0.0;
     Builder b{o, out, info, scale, aidFactor, {}};
+    reserveForLines(text, out, 8);  // a POINT, the shortest entity, takes 8 lines
     const CNumbers cNumbers;
 
     enum class Section { None, Header, Entities, Other };

@@ -1,5 +1,6 @@
 #include "programs/import_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace z9::programs {
@@ -26,6 +27,13 @@ void setImportName(MeasureRecord& r, std::string_view text) {
         return;
     }
     r.setName(text);
+}
+
+void reserveForLines(std::string_view text, MeasureList& list, std::size_t linesPerRecord) {
+    constexpr std::size_t kMostReserved = 250'000;
+    std::size_t lines = 1;
+    for (char c : text) lines += c == '\n';
+    list.reserveRecords(static_cast<int>(std::min(lines / std::max<std::size_t>(linesPerRecord, 1) + 1, kMostReserved)));
 }
 
 bool readImportFile(const std::filesystem::path& path, std::string& text, std::string& error) {

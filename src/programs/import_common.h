@@ -30,6 +30,11 @@ MeasureRecord importRecord();
 // name setter keeps it (never a split character).
 void setImportName(MeasureRecord& r, std::string_view text);
 
+// Makes room for the records a text of lines can give (one per `linesPerRecord` lines) in one step, so
+// the peak stays at one list instead of the two or three of a list doubling as it grows. Texts of more
+// than 250 000 records still grow step by step.
+void reserveForLines(std::string_view text, MeasureList& list, std::size_t linesPerRecord);
+
 // Reads the file for an import; false with `error` naming the file (cannot open, too large).
 bool readImportFile(const std::filesystem::path& path, std::string& text, std::string& error);
 

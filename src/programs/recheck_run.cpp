@@ -169,8 +169,14 @@ void RecheckRun::stopWith(const std::string& message) {
 }
 
 int RecheckRun::moveTo(double x, double y, double z, bool withZ) {
-    waitForHoming();
-    int r = machine_.moveToXY(x, y);
+    // A move refused because the position did not come in time (a busy computer) or whose end report
+    // was lost is sent again, at most twice; a write failure or a time-out message is final.
+    int r = kMoveRefused;
+    for (int attempt = 0; attempt < 3 && !machine_.host().terminating(); ++attempt) {
+        waitForHoming();
+        r = machine_.moveToXY(x, y);
+        if (r != kMoveRefused && r != kMoveReadFailed) break;
+    }
     if (!arrived(r)) return r;
     if (withZ) {
         waitForHoming();

@@ -31,7 +31,7 @@ struct Machine : FakeContext {
     int moveCalls = 0;
     int moveToXY(double x, double y) override {
         FakeContext::moveToXY(x, y);
-        if (moveCalls++ == failMoveNo) return 0;
+        if (moveCalls++ == failMoveNo) return 2;  // the command could not be written
         position.x = x;
         position.y = y;
         return moveResult;

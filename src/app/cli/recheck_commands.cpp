@@ -127,23 +127,23 @@ int runRecheck(int argc, char** argv) {
     }
     TempHome temp;
     options.home = home.empty() ? temp.path() : home;
-    const bool hadConfig = std::filesystem::exists(HomeFolder(options.home).file("ZETA900.SYS"));
     ConsoleHost host;
     host.quiet = {"Connected OK"};
+    // A home without a calibration runs with the scene's camera (no message about it).
+    host.quiet.push_back(kCcdCalibrationMissingMessage);
     Station station(options, host);
     if (!station.startUp()) {
         std::fprintf(stderr, "recheck: the simulated machine did not start\n");
         return app::kExitRefused;
     }
-    if (!hadConfig) {
-        // A home without a configuration runs the scene's machine.
-        station.config.machineType = options.loadedScene->machine.type;
-        station.applyConfig();
+    if (station.calibration.current().isDefault()) {
+        const auto& px = options.loadedScene->camera.pxPerMm;
+        station.calibration.setScale(px[0], px[1]);
     }
     const SystemConfig& cfg = station.config;
     if (cfg.machineType <= 3) {
         std::fprintf(stderr, "%s: machine type %d has no motorised stage; the run needs type 4 or higher\n",
-                     (HomeFolder(options.home).file("ZETA900.SYS")).string().c_str(), cfg.machineType);
+                     scenePath.c_str(), cfg.machineType);
         station.shutDown();
         return app::kExitRefused;
     }

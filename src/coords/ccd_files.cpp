@@ -86,7 +86,8 @@ CcdFileRead readCcdFile(const std::filesystem::path& path) {
     if (!readTextFile(path, text, &error, 64 * 1024)) {
         CcdFileRead r;
         r.status = CcdFileStatus::Unreadable;
-        r.reason = error.empty() ? path.string() + ": cannot be read" : error;
+        std::error_code ec;
+        r.reason = path.string() + (std::filesystem::exists(path, ec) ? ": cannot be read" : ": no such file");
         return r;
     }
     return parseCcdFile(text, path.string());

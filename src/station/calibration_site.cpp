@@ -47,7 +47,11 @@ std::optional<MarkFound> StationCalibrationRig::findMark(int x, int y) {
     MarkFound m;
     CalCircleRLData(*scd, first, last, minCol, maxCol, cx, cy, r, sumX, sumY, area, m.cx, m.cy, m.r);
     m.wholeR = r;
-    if (!(m.r > 0.0)) return std::nullopt;
+    // A mark is round and not a speck: the traced area must match the fitted circle (an empty frame
+    // with its levels set inside the noise traces ragged specks), and the radius be a few pixels.
+    if (!(m.r >= 3.0) || !std::isfinite(m.cx) || !std::isfinite(m.cy)) return std::nullopt;
+    const double roundness = static_cast<double>(area) / (3.141592653589793 * m.r * m.r);
+    if (roundness < 0.85 || roundness > 1.15) return std::nullopt;
     (void)settleMs_;
     return m;
 }

@@ -102,4 +102,16 @@ const SpcStandardRow* findSpcRow(const std::vector<SpcStandardRow>& rows, std::s
     return nullptr;
 }
 
+std::optional<SpcInput> spcInput(const MeasureList& list, const std::vector<SpcStandardRow>& rows,
+                                 std::string_view name, double unitFactor) {
+    const SpcStandardRow* row = findSpcRow(rows, name);
+    if (!row) return std::nullopt;
+    const double factor = spcIsAngle(list, name) ? 1.0 : unitFactor;
+    SpcInput in;
+    in.values = spcSample(list, name);
+    for (double& v : in.values) v /= factor;
+    in.limits = {row->upper / factor, row->lower / factor};
+    return in;
+}
+
 }  // namespace z9::reports

@@ -7,11 +7,13 @@
 // sample takes follows the characteristic's letters: an "X" (either case) the X position, else a "Y"
 // the Y position, else a "W" the second result value, else the first. Lengths are kept in µm and
 // angles in degrees; the display unit only enters when a value is shown or typed.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/measure_list.h"
+#include "reports/spc_statistics.h"
 
 namespace z9::reports {
 
@@ -48,5 +50,14 @@ std::vector<SpcStandardRow> buildSpcStandardTable(const MeasureList& list);
 
 // The row of the characteristic; nullptr when the table has none.
 const SpcStandardRow* findSpcRow(const std::vector<SpcStandardRow>& rows, std::string_view name);
+
+// What the chart of a characteristic is computed from: its values and its row's limits in the display
+// unit (`unitFactor` µm per unit; angles as they are). Nothing when the table has no such row.
+struct SpcInput {
+    std::vector<double> values;
+    SpcLimits limits;
+};
+std::optional<SpcInput> spcInput(const MeasureList& list, const std::vector<SpcStandardRow>& rows,
+                                 std::string_view name, double unitFactor);
 
 }  // namespace z9::reports

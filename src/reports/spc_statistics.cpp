@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "geometry/chart_factors.h"
@@ -80,6 +81,35 @@ SpcFigures computeSpc(std::span<const double> values, int sampleSize, SpcLimits 
         }
     }
     return f;
+}
+
+std::vector<std::string> spcKeyValueLines(const SpcFigures& f) {
+    std::vector<std::string> out;
+    auto add = [&](const char* key, const std::optional<double>& v) {
+        char buf[64];
+        if (v) std::snprintf(buf, sizeof buf, "%s %.12g", key, *v);
+        else std::snprintf(buf, sizeof buf, "%s n/a", key);
+        out.emplace_back(buf);
+    };
+    const bool any = f.total > 0;
+    out.push_back("total " + std::to_string(f.total));
+    add("n", any ? std::optional<double>(f.subgroupSize) : std::nullopt);
+    add("subgroups", any ? std::optional<double>(f.subgroupCount) : std::nullopt);
+    add("usl", any ? f.usl : std::nullopt);
+    add("lsl", any ? f.lsl : std::nullopt);
+    add("max", f.max);
+    add("min", f.min);
+    add("mean", f.mean);
+    add("rbar", f.rangeMean);
+    add("ucl_x", f.uclX);
+    add("lcl_x", f.lclX);
+    add("ucl_r", f.uclR);
+    add("lcl_r", f.lclR);
+    add("sigma", f.sigma);
+    add("cp", f.cp);
+    add("cpk", f.cpk);
+    add("ca", f.ca);
+    return out;
 }
 
 }  // namespace z9::reports

@@ -5,6 +5,7 @@
 // A figure that cannot be had from the data (too few values, no spread, no limits, no factors for the
 // subgroup size) is left empty: the chart does not draw it and the command line prints "n/a".
 #include <optional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -33,5 +34,10 @@ struct SpcFigures {
 // `sampleSize` > 0 is the operator's subgroup size; 0 (or less) lets the default rule choose.
 // Limits given the wrong way round are swapped.
 SpcFigures computeSpc(std::span<const double> values, int sampleSize, SpcLimits limits);
+
+// The figures as "key value" lines in the order the command line prints them: total, n, subgroups,
+// usl, lsl, max, min, mean, rbar, ucl_x, lcl_x, ucl_r, lcl_r, sigma, cp, cpk, ca ("%.12g"; "n/a" for
+// a figure not defined — with no values, everything but the total).
+std::vector<std::string> spcKeyValueLines(const SpcFigures& f);
 
 }  // namespace z9::reports

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -19,6 +20,18 @@ namespace fs = std::filesystem;
 using z9::testing::runTool;
 
 namespace {
+
+// The text of a PDF file as poppler's pdftotext reads it.
+std::string pdfText(const fs::path& pdf) {
+    std::string out;
+    FILE* p = ::popen(("pdftotext " + pdf.string() + " - 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
 
 class SpcCli : public ::testing::Test {
 protected:
@@ -131,6 +144,36 @@ TEST_F(SpcCli, StandardFileNoValuesAndRefusals) {
     m = lines(runTool("zeta900-cli", "spc " + org.string() + " --name P7").out);
     EXPECT_EQ(m.at("total"), "1");
     EXPECT_EQ(m.at("sigma"), "n/a");
+}
+
+TEST_F(SpcCli, ChartToPictureAndPdf) {
+    const std::string home = " --home " + (dir / "home").string();
+    fs::create_directories(dir / "home");
+    const fs::path png = dir / "d1.png", pdf = dir / "d1.pdf";
+    auto r = runTool("zeta900-cli", "chart xr " + org.string() + " --name D1 --sample 3 -o " + png.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "total 7");
+    EXPECT_GT(fs::file_size(png), 1000u);
+
+    r = runTool("zeta900-cli", "chart xr " + org.string() + " --name D1 --sample 3 -o " + pdf.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("Total : 7"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1/1"), std::string::npos);
+    EXPECT_NE(text.find("1004.395"), std::string::npos) << "the X-bar chart's UCL value";
+
+    struct Case {
+        std::string args;
+        int code;
+    };
+    const std::vector<Case> cases{
+        {"chart xr " + org.string() + " -o " + png.string(), 2},                          // neither --name nor --std
+        {"chart xr " + org.string() + " --name D1 -o " + (dir / "d1.txt").string(), 2},  // not png or pdf
+        {"chart pie " + org.string() + " --name D1 -o " + png.string(), 2},
+        {"chart xr " + org.string() + " --name Q9 -o " + png.string(), 1},
+        {"chart xr " + org.string() + " --name D1 -o " + (dir / "no" / "such" / "x.png").string(), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(runTool("zeta900-cli", c.args + home).code, c.code) << c.args;
 }
 
 }  // namespace

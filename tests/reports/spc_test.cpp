@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/measure_list.h"
 #include "data/record.h"
+#include "draw/recording_canvas.h"
+#include "reports/spc_chart.h"
 #include "reports/spc_sample.h"
 #include "reports/spc_statistics.h"
 #include "reports/spc_std_file.h"
@@ -203,6 +206,105 @@ TEST(SpcStdFile, RefusalsNameTheirLine) {
     const SpcStdRead blankLines = readSpcStdText("\r\n\"1\" \"A1\" \"1\" \"2\" \"0\"\r\nEND of table\r\n", d, {});
     EXPECT_FALSE(blankLines.error);
     EXPECT_EQ(blankLines.rows.size(), 1u);
+}
+
+
+// The lines a recording canvas saw, with the pen colour they were drawn in.
+struct Drawn {
+    std::string colour;
+    double x1, y1, x2, y2;
+};
+std::vector<Drawn> linesOf(const RecordingCanvas& c) {
+    std::vector<Drawn> out;
+    std::string colour;
+    for (const std::string& op : c.ops) {
+        std::istringstream in(op);
+        std::string word;
+        in >> word;
+        if (word == "pen") in >> colour;
+        if (word != "line") continue;
+        Drawn d{colour, 0, 0, 0, 0};
+        in >> d.x1 >> d.y1 >> d.x2 >> d.y2;
+        out.push_back(d);
+    }
+    return out;
+}
+bool hasText(const RecordingCanvas& c, const std::string& text) {
+    for (const std::string& op : c.ops)
+        if (op.starts_with("text ") && op.ends_with(" " + text)) return true;
+    return false;
+}
+
+TEST(SpcChart, ElementsSitAtTheirMillimetres) {
+    constexpr double dpm = 4.0;  // the chart tab: 840 x 1188 dots
+    const std::vector<double> four{1, 2, 3, 4};
+    XRChart chart({BasicData{}, dpm}, "D1", computeSpc(four, 4, {5.0, -5.0}));
+    RecordingCanvas c(840, 1188);
+    c.dpi = dpm * 25.4;
+    ASSERT_EQ(chart.layout(c), 1);
+    chart.drawPage(c, 1);
+
+    double top = -1, bottom = -1;
+    for (const std::string& op : c.ops) {
+        std::istringstream in(op);
+        std::string word;
+        double l, t, r, b;
+        if (in >> word >> l >> t >> r >> b && word == "rect" && l == 0 && r == 185 * dpm) top = t, bottom = b;
+    }
+    ASSERT_GT(top, 0) << "the frame";
+    EXPECT_GT(bottom, top + 190 * dpm);
+    EXPECT_LE(bottom, 1188);
+
+    // Mean 2.5, limits 2.5 ± 0.729 · 3: the scale puts UCL at 26 mm, CL at 41 mm, LCL at 56 mm.
+    auto mm = [&](double v) { return top + v * dpm; };
+    const auto lines = linesOf(c);
+    auto found = [&](const std::string& colour, double yMm, double x1Mm, double x2Mm) {
+        for (const Drawn& d : lines)
+            if (d.colour == colour && std::abs(d.y1 - mm(yMm)) < 0.01 && std::abs(d.y2 - mm(yMm)) < 0.01 &&
+                std::abs(d.x1 - x1Mm * dpm) < 0.01 && std::abs(d.x2 - x2Mm * dpm) < 0.01)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(found("0,0,255", 26, 60, 160)) << "UCL of X-bar";
+    EXPECT_TRUE(found("0,0,255", 56, 60, 160)) << "LCL of X-bar";
+    EXPECT_TRUE(found("255,0,0", 41, 60, 64)) << "first dash of CL";
+    EXPECT_TRUE(found("255,0,0", 41, 156, 160)) << "last dash of CL";
+    EXPECT_FALSE(found("255,0,0", 41, 60, 160)) << "CL is dashed";
+    EXPECT_TRUE(found("0,0,0", 160, 0, 185));
+    EXPECT_TRUE(hasText(c, "Total : 4      "));
+    EXPECT_TRUE(hasText(c, "Cpk : 0.645  "));
+    EXPECT_TRUE(hasText(c, "D1"));
+    EXPECT_TRUE(hasText(c, "Page 1/1    VORTANE ZETA900 SYSTEM..."));
+    EXPECT_TRUE(hasText(c, "Emergency Processing and Improvement Method :"));
+}
+
+TEST(SpcChart, UndefinedFiguresAreNotDrawnAndHolesHaveTwoBlocks) {
+    const std::vector<double> three{1, 2, 3};
+    XRChart chart({BasicData{}, 4.0}, "D1", computeSpc(three, 40, {5.0, -5.0}));
+    RecordingCanvas c(840, 1188);
+    chart.layout(c);
+    chart.drawPage(c, 1);
+    EXPECT_FALSE(hasText(c, "UCL")) << "no factors for 40 values a subgroup";
+    EXPECT_TRUE(hasText(c, "CL"));
+    EXPECT_EQ(c.count("text") > 0, true);
+
+    XRChart empty({BasicData{}, 4.0}, "D1", computeSpc({}, 0, {}));
+    RecordingCanvas e(840, 1188);
+    empty.layout(e);
+    empty.drawPage(e, 1);
+    EXPECT_TRUE(hasText(e, "Total : 0      "));
+    EXPECT_TRUE(hasText(e, "AVG : n/a"));
+    EXPECT_EQ(e.count("ellipse"), 0);
+
+    const std::vector<double> dx{1, -1, 2, 0, 1}, dy{3, 2, 4};
+    const SpcFigures fx = computeSpc(dx, 0, {10.0, -10.0}), fy = computeSpc(dy, 0, {10.0, -10.0});
+    XRChart holes({BasicData{}, 4.0}, fx, fy);
+    RecordingCanvas h(840, 1188);
+    holes.layout(h);
+    holes.drawPage(h, 1);
+    EXPECT_TRUE(hasText(h, "X - Axis"));
+    EXPECT_TRUE(hasText(h, "Y - Axis"));
+    EXPECT_EQ(h.count("ellipse"), 2 * (fx.subgroupCount + fy.subgroupCount)) << "means and ranges of both blocks";
 }
 
 }  // namespace

@@ -22,11 +22,6 @@ namespace {
 using namespace z9;
 using namespace z9::reports;
 
-void printFigure(const char* key, const std::optional<double>& v) {
-    if (v) std::printf("%s %.12g\n", key, *v);
-    else std::printf("%s n/a\n", key);
-}
-
 int runSpc(int argc, char** argv) {
     CLI::App app{"Prints the X-bar/R chart figures of one characteristic of a data file.", "spc"};
     std::string file, name, stdFile, unit = "um";
@@ -70,44 +65,14 @@ int runSpc(int argc, char** argv) {
         }
         rows = std::move(read.rows);
     }
-    const SpcStandardRow* row = findSpcRow(rows, name);
-    if (!row) {
+    const std::optional<SpcInput> in = spcInput(list, rows, name, display.unitFactor);
+    if (!in) {
         std::fprintf(stderr, "%s: no standard row named \"%s\"\n", stdFile.empty() ? file.c_str() : stdFile.c_str(),
                      name.c_str());
         return app::kExitRefused;
     }
-
-    // Everything in the display unit, angles as they are.
-    const double factor = spcIsAngle(list, name) ? 1.0 : display.unitFactor;
-    std::vector<double> values = spcSample(list, name);
-    for (double& v : values) v /= factor;
-    const SpcFigures f = computeSpc(values, sample, {row->upper / factor, row->lower / factor});
-
-    std::printf("total %d\n", f.total);
-    if (f.total > 0) {
-        std::printf("n %d\nsubgroups %d\n", f.subgroupSize, f.subgroupCount);
-    } else {
-        std::printf("n n/a\nsubgroups n/a\n");
-    }
-    if (f.total > 0) {
-        printFigure("usl", f.usl);
-        printFigure("lsl", f.lsl);
-    } else {
-        printFigure("usl", std::nullopt);
-        printFigure("lsl", std::nullopt);
-    }
-    printFigure("max", f.max);
-    printFigure("min", f.min);
-    printFigure("mean", f.mean);
-    printFigure("rbar", f.rangeMean);
-    printFigure("ucl_x", f.uclX);
-    printFigure("lcl_x", f.lclX);
-    printFigure("ucl_r", f.uclR);
-    printFigure("lcl_r", f.lclR);
-    printFigure("sigma", f.sigma);
-    printFigure("cp", f.cp);
-    printFigure("cpk", f.cpk);
-    printFigure("ca", f.ca);
+    const SpcFigures f = computeSpc(in->values, sample, in->limits);
+    for (const std::string& l : spcKeyValueLines(f)) std::printf("%s\n", l.c_str());
     return app::kExitOk;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "reports/print_fonts.h"
-#include "reports/report_header.h"
 
 namespace z9::reports {
 namespace {
@@ -14,15 +13,6 @@ namespace {
 constexpr Color kBlack{0, 0, 0};
 constexpr Color kRed{255, 0, 0};
 constexpr Color kBlue{0, 0, 255};
-
-std::string fixed(const char* format, const std::optional<double>& v) {
-    if (!v) return "n/a";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, *v);
-    return buf;
-}
-
-std::string line(const char* label, std::string value) { return std::string(label) + value; }
 
 // One chart's vertical mapping: values from lo to hi over `span` millimetres above `base`.
 struct Scale {
@@ -43,21 +33,6 @@ Scale scaleOf(const std::vector<double>& points, std::optional<double> upper, st
 
 }  // namespace
 
-std::vector<std::string> spcColumnLines(const SpcFigures& f) {
-    char total[32], n[32];
-    std::snprintf(total, sizeof total, "%-7d", f.total);
-    std::snprintf(n, sizeof n, "%-5d", f.subgroupSize);
-    return {line("Total : ", total),
-            line(" N : ", n),
-            line("Max : ", fixed("%-7.3f", f.max)),
-            line("Min : ", fixed("%-7.3f", f.min)),
-            line("AVG : ", fixed("%-7.3f", f.mean)),
-            line("Ca : ", fixed("%-7.3f", f.ca)),
-            line("Cp : ", fixed("%-7.3f", f.cp)),
-            line("Cpk : ", fixed("%-7.3f", f.cpk)),
-            line(" \xCF\x83 : ", fixed("%-7.4f", f.sigma))};
-}
-
 // Where one block's parts lie, in millimetres below the frame top.
 struct XRChart::Block {
     std::string title;
@@ -69,32 +44,21 @@ struct XRChart::Block {
     double xNumbers, rNumbers;    // subgroup numbers
 };
 
-XRChart::XRChart(XRChartSetup setup, std::string name, SpcFigures figures)
-    : setup_(std::move(setup)), name_(std::move(name)), first_(std::move(figures)) {}
+XRChart::XRChart(ChartSetup setup, std::string name, SpcFigures figures)
+    : ChartPage(std::move(setup)), name_(std::move(name)), first_(std::move(figures)) {}
 
-XRChart::XRChart(XRChartSetup setup, SpcFigures dx, SpcFigures dy)
-    : setup_(std::move(setup)), holes_(true), first_(std::move(dx)), second_(std::move(dy)) {}
-
-int XRChart::layout(Canvas& c) {
-    const double header = reportHeader(c, setup_.basic, setup_.dotsPerMm, false);
-    c.setFont(proportionalFont(10));
-    footerHeight_ = c.textHeight();
-    top_ = header + 2.0 * setup_.dotsPerMm;
-    // The frame reaches down to three footer heights above the page bottom, but never above the
-    // parts it holds: a header too tall for the page pushes the frame past the page instead.
-    bottom_ = std::max(c.height() - 3.0 * footerHeight_, top_ + 200.0 * setup_.dotsPerMm);
-    return 1;
-}
+XRChart::XRChart(ChartSetup setup, SpcFigures dx, SpcFigures dy)
+    : ChartPage(std::move(setup)), holes_(true), first_(std::move(dx)), second_(std::move(dy)) {}
 
 void XRChart::drawLimitLine(Canvas& c, const char* label, double value, double yDots, bool centre) {
-    c.setPen(Pen{centre ? kRed : kBlue, std::max(1.0, setup_.dotsPerMm / 6)});
+    c.setPen(Pen{centre ? kRed : kBlue, std::max(1.0, dpm() / 6)});
     if (centre) {
         for (double from = 60.0; from < 160.0; from += 8.0) c.line(x(from), yDots, x(std::min(from + 4.0, 160.0)), yDots);
     } else {
         c.line(x(60), yDots, x(160), yDots);
     }
     c.setFont(proportionalFont(10));
-    const double above = yDots - 2.5 * setup_.dotsPerMm - c.textHeight() / 2;
+    const double above = yDots - 2.5 * dpm() - c.textHeight() / 2;
     c.text(x(162), above, label);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%8.3lf", value);
@@ -103,17 +67,8 @@ void XRChart::drawLimitLine(Canvas& c, const char* label, double value, double y
 
 void XRChart::drawBlock(Canvas& c, const Block& b) {
     const SpcFigures& f = *b.figures;
-    const double dpm = setup_.dotsPerMm;
-    // Statistics column.
-    c.setPen(Pen{kBlack, 1.0});
-    c.setFont(proportionalFont(12));
-    const double th = c.textHeight();
-    c.text(x(20), y(b.columnTop + 2), b.title, TextAlign::Centre);
-    double ty = y(b.columnTop + 2) + th + 2 * dpm;
-    for (const std::string& s : spcColumnLines(f)) {
-        c.text(x(2), ty, s);
-        ty += th + 2 * dpm;
-    }
+    const double dpm = ChartPage::dpm();
+    drawStatisticsColumn(c, 0, b.columnTop + 2, b.title, f);
 
     // Axes: down the left side at 60 mm, along the bottom to 170 mm.
     c.setPen(Pen{kBlack, std::max(1.0, dpm / 6)});
@@ -163,20 +118,17 @@ void XRChart::drawBlock(Canvas& c, const Block& b) {
     c.setBrush(Brush{});
 }
 
-void XRChart::drawPage(Canvas& c, int page) {
-    if (page != 1) return;
-    const double dpm = setup_.dotsPerMm;
-    reportHeader(c, setup_.basic, dpm, true);
-    c.setBrush(Brush{});
+void XRChart::drawChart(Canvas& c) {
+    const double dpm = ChartPage::dpm();
     c.setPen(Pen{kBlack, std::max(1.0, dpm / 4)});
-    const double bottomMm = (bottom_ - top_) / dpm;
-    c.rectangle(x(0), top_, x(185), bottom_);
+    const double bottomMm = ChartPage::bottomMm();
+    c.rectangle(x(0), top(), x(185), bottom());
     c.line(x(0), y(160), x(185), y(160));
     c.line(x(0), y(bottomMm - 25), x(185), y(bottomMm - 25));
-    c.line(x(40), top_, x(40), y(160));
+    c.line(x(40), top(), x(40), y(160));
     c.line(x(80), y(160), x(80), y(bottomMm - 25));
-    c.line(x(61.5), y(bottomMm - 25), x(61.5), bottom_);
-    c.line(x(123), y(bottomMm - 25), x(123), bottom_);
+    c.line(x(61.5), y(bottomMm - 25), x(61.5), bottom());
+    c.line(x(123), y(bottomMm - 25), x(123), bottom());
     if (holes_) c.line(x(0), y(80), x(185), y(80));
 
     if (holes_) {
@@ -194,10 +146,7 @@ void XRChart::drawPage(Canvas& c, int page) {
     c.text(x(62.5), y(bottomMm - 23), "Checker :");
     c.text(x(125), y(bottomMm - 23), "Inspector :");
 
-    char footer[96];
-    std::snprintf(footer, sizeof footer, kChartFooter, 1, 1);
-    c.setFont(proportionalFont(10));
-    c.text(x(92.5), bottom_ + footerHeight_, footer, TextAlign::Centre);
+    drawFooter(c, bottom() + footerHeight(), 92.5);
 }
 
 }  // namespace z9::reports

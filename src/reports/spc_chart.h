@@ -9,51 +9,30 @@
 // column and its line is not drawn.
 #include <string>
 
-#include "reports/basic_data.h"
-#include "reports/paged_document.h"
+#include "reports/chart_page.h"
 #include "reports/spc_statistics.h"
 
 namespace z9::reports {
 
-inline constexpr const char* kChartFooter = "Page %d/%d    VORTANE ZETA900 SYSTEM...";
-
-// The statistics column's lines: "Total : …", " N : …", "Max : …", "Min : …", "AVG : …", "Ca : …",
-// "Cp : …", "Cpk : …", " σ : …".
-std::vector<std::string> spcColumnLines(const SpcFigures& f);
-
-struct XRChartSetup {
-    BasicData basic;
-    double dotsPerMm = 600 / 25.4;
-};
-
-class XRChart : public PagedDocument {
+class XRChart : public ChartPage {
 public:
     // Kind 31: one characteristic.
-    XRChart(XRChartSetup setup, std::string name, SpcFigures figures);
+    XRChart(ChartSetup setup, std::string name, SpcFigures figures);
     // Kind 3: the X deviations above, the Y deviations below.
-    XRChart(XRChartSetup setup, SpcFigures dx, SpcFigures dy);
+    XRChart(ChartSetup setup, SpcFigures dx, SpcFigures dy);
 
-    // The target's resolution (before layout): the chart tab's 4 dots/mm, a printer's or a PDF's.
-    void setDotsPerMm(double dotsPerMm) { setup_.dotsPerMm = dotsPerMm; }
-
-    int layout(Canvas& canvas) override;
-    int pageCount() const override { return 1; }
-    void drawPage(Canvas& canvas, int page) override;
+protected:
+    void drawChart(Canvas& canvas) override;
 
 private:
     struct Block;
     void drawBlock(Canvas& c, const Block& b);
     void drawLimitLine(Canvas& c, const char* label, double value, double y, bool centre);
-    double x(double mm) const { return mm * setup_.dotsPerMm; }
-    double y(double mm) const { return top_ + mm * setup_.dotsPerMm; }
+    double x(double v) const { return mm(v); }
 
-    XRChartSetup setup_;
     bool holes_ = false;
     std::string name_;
     SpcFigures first_, second_;
-    double top_ = 0.0;     // frame top, dots
-    double bottom_ = 0.0;  // frame bottom, dots
-    double footerHeight_ = 0.0;
 };
 
 }  // namespace z9::reports

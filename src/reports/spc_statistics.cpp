@@ -8,6 +8,18 @@
 #include "geometry/chart_factors.h"
 
 namespace z9::reports {
+namespace {
+
+std::string fixed(const char* format, const std::optional<double>& v) {
+    if (!v) return "n/a";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, *v);
+    return buf;
+}
+
+std::string line(const char* label, std::string value) { return std::string(label) + value; }
+
+}  // namespace
 
 SpcFigures computeSpc(std::span<const double> values, int sampleSize, SpcLimits limits) {
     SpcFigures f;
@@ -110,6 +122,21 @@ std::vector<std::string> spcKeyValueLines(const SpcFigures& f) {
     add("cpk", f.cpk);
     add("ca", f.ca);
     return out;
+}
+
+std::vector<std::string> spcColumnLines(const SpcFigures& f) {
+    char total[32], n[32];
+    std::snprintf(total, sizeof total, "%-7d", f.total);
+    std::snprintf(n, sizeof n, "%-5d", f.subgroupSize);
+    return {line("Total : ", total),
+            line(" N : ", n),
+            line("Max : ", fixed("%-7.3f", f.max)),
+            line("Min : ", fixed("%-7.3f", f.min)),
+            line("AVG : ", fixed("%-7.3f", f.mean)),
+            line("Ca : ", fixed("%-7.3f", f.ca)),
+            line("Cp : ", fixed("%-7.3f", f.cp)),
+            line("Cpk : ", fixed("%-7.3f", f.cpk)),
+            line(" \xCF\x83 : ", fixed("%-7.4f", f.sigma))};
 }
 
 }  // namespace z9::reports

@@ -40,4 +40,8 @@ SpcFigures computeSpc(std::span<const double> values, int sampleSize, SpcLimits 
 // a figure not defined — with no values, everything but the total).
 std::vector<std::string> spcKeyValueLines(const SpcFigures& f);
 
+// The statistics column of a chart: "Total : …", " N : …", "Max : …", "Min : …", "AVG : …", "Ca : …",
+// "Cp : …", "Cpk : …", " σ : …" ("n/a" for a figure not defined).
+std::vector<std::string> spcColumnLines(const SpcFigures& f);
+
 }  // namespace z9::reports

@@ -138,7 +138,9 @@ TEST_F(SpcCli, StandardFileNoValuesAndRefusals) {
         const auto r = runTool("zeta900-cli", "spc " + org.string() + " " + c.args);
         EXPECT_EQ(r.code, c.code) << c.args;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
-        if (c.code != 0) EXPECT_EQ(r.out, "") << c.args;
+        if (c.code != 0) {
+            EXPECT_EQ(r.out, "") << c.args;
+        }
     }
     // A record whose name holds two words belongs to both.
     m = lines(runTool("zeta900-cli", "spc " + org.string() + " --name P7").out);
@@ -174,6 +176,36 @@ TEST_F(SpcCli, ChartToPictureAndPdf) {
         {"chart xr " + org.string() + " --name D1 -o " + (dir / "no" / "such" / "x.png").string(), 1},
     };
     for (const Case& c : cases) EXPECT_EQ(runTool("zeta900-cli", c.args + home).code, c.code) << c.args;
+}
+
+TEST_F(SpcCli, HoleChartsAgainstTheStandardFile) {
+    const std::string home = " --home " + (dir / "home").string();
+    fs::create_directories(dir / "home");
+    const fs::path stdFile = dir / "parts.STD", png = dir / "c.png";
+    ASSERT_EQ(runTool("zeta900-cli", "std save " + org.string() + " -o " + stdFile.string()).code, 0);
+    // Every hole on its standard place.
+    auto r = runTool("zeta900-cli", "chart radar " + org.string() + " --std " + stdFile.string() + " -o " + png.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("bin 0 14\nbin 1 0\n"), std::string::npos) << r.out;
+    r = runTool("zeta900-cli", "chart histogram " + org.string() + " --std " + stdFile.string() + " -o " + png.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("xbin 7 14\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("count_scale 0.375\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("x.total 14\n"), std::string::npos) << r.out;
+    r = runTool("zeta900-cli", "chart deviation " + org.string() + " --std " + stdFile.string() + " --circles -o " + png.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("out 0\n"), std::string::npos) << r.out;
+
+    // Another program's standard file, equal tolerances, a chart without its standard file.
+    const fs::path other = dir / "other.STD";
+    ASSERT_TRUE(z9::writeFileAtomic(other, "ZETA900 CNC Standard File.\nUnit = um\n\n"));
+    r = runTool("zeta900-cli", "chart radar " + org.string() + " --std " + other.string() + " -o " + png.string() + home);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Measured data do not match the standard data."), std::string::npos) << r.err;
+    r = runTool("zeta900-cli", "chart radar " + org.string() + " --std " + stdFile.string() + " --xy-tol 5,5 -o " + png.string() + home);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Tolerance are wrong."), std::string::npos) << r.err;
+    EXPECT_EQ(runTool("zeta900-cli", "chart histogram " + org.string() + " -o " + png.string() + home).code, 2);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// zeta900-cli chart xr: the X-bar/R control chart of a data file as the chart tab shows it (PNG,
-// 840 x 1188 at 4 dots/mm, white) or as it prints (PDF, A4 at 600 dpi inside 5 mm margins).
+// zeta900-cli chart: the SPC and hole charts of a data file as the chart tab shows them (PNG,
+// 840 x 1188 at 4 dots/mm, white) or as they print (PDF, A4 at 600 dpi inside 5 mm margins).
 //   chart xr FILE.ORG --name NAME [--sample N] [--basic F] [--unit U] -o OUT.png|OUT.pdf   (kind 31)
 //   chart xr FILE.ORG --std FILE.STD [--xy-tol UP,LOW] [--sample N] ... -o OUT             (kind 3)
-// Prints the figures drawn: the spc lines, prefixed "x." and "y." for the two axes of kind 3.
+//   chart radar|histogram FILE.ORG --std FILE.STD [--rings T0,...,T5] ...                   (kinds 4, 5)
+//   chart deviation FILE.ORG --std FILE.STD [--circles] ...                                 (kinds 6, 7)
+// Prints what is drawn: the spc lines (prefixed "x." and "y." for the two axes), "bin I COUNT"
+// (radar), "xbin B COUNT", "ybin B COUNT", "count_scale C" (histogram), "scale S" in dots per µm and
+// "out K" (deviation).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "paint/paint_files.h"
 #include "programs/cnc_standard.h"
 #include "reports/basic_data.h"
+#include "reports/hole_charts.h"
 #include "reports/measurement_report.h"
 #include "reports/spc_chart.h"
 #include "reports/spc_sample.h"
@@ -30,18 +36,14 @@ namespace {
 using namespace z9;
 using namespace z9::reports;
 
-constexpr int kTabWidth = 840, kTabHeight = 1188;
-constexpr double kTabDotsPerMm = 4.0;
-
 bool endsWith(const std::string& s, const char* tail) {
     const std::string t(tail);
     return s.size() >= t.size() && std::equal(t.rbegin(), t.rend(), s.rbegin(),
                                               [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-// The deviations of the holes from their standard places, in the display unit.
-bool holeDeviations(const MeasureList& list, const std::string& stdPath, double unitFactor, std::vector<double>& dx,
-                    std::vector<double>& dy) {
+// The measured holes beside their standard entries (record i with entry i).
+bool holePairs(const MeasureList& list, const std::string& stdPath, std::vector<HolePair>& holes) {
     std::string text, why;
     if (!readFileLimited(stdPath, text, kMaxTextFileBytes, &why)) {
         std::fprintf(stderr, "%s: %s\n", stdPath.c_str(), why.c_str());
@@ -58,23 +60,32 @@ bool holeDeviations(const MeasureList& list, const std::string& stdPath, double 
     }
     for (int i = 0; i < list.count(); ++i) {
         const auto& s = standards.entries[static_cast<std::size_t>(i)];
-        dx.push_back((list.at(i).x[0] - s.x) / unitFactor);
-        dy.push_back((list.at(i).y[0] - s.y) / unitFactor);
+        const MeasureRecord& r = list.at(i);
+        holes.push_back({r.x[0], r.y[0], r.value1, s.x, s.y, s.diameter});
     }
     return true;
+}
+
+void printPrefixed(const char* prefix, const SpcFigures& f) {
+    for (const std::string& l : spcKeyValueLines(f)) std::printf("%s%s\n", prefix, l.c_str());
 }
 
 int runChart(int argc, char** argv) {
     CLI::App app{"Draws a chart of a data file to a PNG (the chart tab) or PDF (the print) file.", "chart"};
     std::string type, file, name, stdPath, basic, home, out, unit = "um";
     int sample = 0;
-    std::vector<double> xyTol;
-    app.add_option("TYPE", type, "chart: xr")->required()->check(CLI::IsMember({"xr"}));
+    std::vector<double> xyTol, rings;
+    bool circles = false;
+    app.add_option("TYPE", type, "chart: xr, radar, histogram or deviation")
+        ->required()
+        ->check(CLI::IsMember({"xr", "radar", "histogram", "deviation"}));
     app.add_option("FILE", file, "data file (any revision)")->required();
     app.add_option("--name", name, "characteristic of the SPC chart (kind 31)");
     app.add_option("--std", stdPath, "CNC standard file: the hole-position chart (kind 3)");
     app.add_option("--sample", sample, "subgroup size (0 or none: chosen from the number of values)")->check(CLI::NonNegativeNumber);
     app.add_option("--xy-tol", xyTol, "X,Y tolerance UP,LOW in the display unit (default +10,-10 um)")->delimiter(',')->expected(2);
+    app.add_option("--rings", rings, "the six ring thresholds T0,...,T5 in the display unit")->delimiter(',')->expected(6);
+    app.add_flag("--circles", circles, "deviation chart 2: circles instead of arrows");
     app.add_option("--basic", basic, "basic data file (default: the kind's file in the home folder)");
     app.add_option("--home", home, "home folder (default $ZETA900_HOME or ~/.local/share/zeta900)");
     app.add_option("--unit", unit, "display unit: mm, um (default), inch or mil")->check(CLI::IsMember({"mm", "um", "inch", "mil"}));
@@ -89,8 +100,10 @@ int runChart(int argc, char** argv) {
         std::fprintf(stderr, "%s: the output must be a .png or a .pdf file\n", out.c_str());
         return app::kExitUsage;
     }
-    if (name.empty() == stdPath.empty()) {
-        std::fprintf(stderr, "chart xr: give --name NAME (SPC chart) or --std FILE.STD (hole chart)\n");
+    if (type == "xr" ? name.empty() == stdPath.empty() : stdPath.empty() || !name.empty()) {
+        std::fprintf(stderr, type == "xr" ? "chart xr: give --name NAME (SPC chart) or --std FILE.STD (hole chart)\n"
+                                          : "chart %s: give --std FILE.STD\n",
+                     type.c_str());
         return app::kExitUsage;
     }
     DisplayState display;
@@ -98,10 +111,11 @@ int runChart(int argc, char** argv) {
     parseUnit(unit, u);
     display.setUnit(u);
     const bool holes = !stdPath.empty();
+    const int kind = type == "radar" ? 4 : type == "histogram" ? 5 : type == "deviation" ? (circles ? 7 : 6) : holes ? 3 : 31;
 
     const HomeFolder homeFolder = HomeFolder::resolve(home);
-    XRChartSetup setup;
-    const std::string basicPath = basic.empty() ? homeFolder.file(reportKind(holes ? 3 : 31).file).string() : basic;
+    ChartSetup setup;
+    const std::string basicPath = basic.empty() ? homeFolder.file(reportKind(kind).file).string() : basic;
     const ReadResult read = readBasicDataFile(basicPath, setup.basic);
     if (read == ReadResult::Unreadable || (read == ReadResult::Missing && !basic.empty())) {
         std::fprintf(stderr, "%s: %s\n", basicPath.c_str(), kCantReadBasicData);
@@ -115,37 +129,69 @@ int runChart(int argc, char** argv) {
         return app::kExitRefused;
     }
 
-    std::optional<XRChart> chart;
+    HoleChartInput input;
+    input.unitFactor = display.unitFactor;
+    input.sample = sample;
     if (holes) {
-        const double up = xyTol.empty() ? 10.0 / display.unitFactor : xyTol[0];
-        const double low = xyTol.empty() ? -10.0 / display.unitFactor : xyTol[1];
-        if (up == low) {
+        input.xyUp = xyTol.empty() ? 10.0 / display.unitFactor : xyTol[0];
+        input.xyLow = xyTol.empty() ? -10.0 / display.unitFactor : xyTol[1];
+        if (input.xyUp == input.xyLow) {
             std::fprintf(stderr, "Tolerance are wrong.\n");
             return app::kExitRefused;
         }
-        std::vector<double> dx, dy;
-        if (!holeDeviations(list, stdPath, display.unitFactor, dx, dy)) return app::kExitRefused;
-        const SpcFigures fx = computeSpc(dx, sample, {up, low}), fy = computeSpc(dy, sample, {up, low});
-        for (const std::string& l : spcKeyValueLines(fx)) std::printf("x.%s\n", l.c_str());
-        for (const std::string& l : spcKeyValueLines(fy)) std::printf("y.%s\n", l.c_str());
-        chart.emplace(setup, fx, fy);
-    } else {
+        if (!rings.empty()) {
+            std::copy(rings.begin(), rings.end(), input.rings.begin());
+            for (int i = 0; i < 6; ++i) input.rings = normaliseRings(input.rings, i);
+        }
+        if (!holePairs(list, stdPath, input.holes)) return app::kExitRefused;
+    }
+
+    std::unique_ptr<ChartPage> chart;
+    DeviationChart* deviation = nullptr;
+    if (kind == 31) {
         const std::optional<SpcInput> in = spcInput(list, buildSpcStandardTable(list), name, display.unitFactor);
         if (!in) {
             std::fprintf(stderr, "%s: no record is named \"%s\"\n", file.c_str(), name.c_str());
             return app::kExitRefused;
         }
         const SpcFigures f = computeSpc(in->values, sample, in->limits);
-        for (const std::string& l : spcKeyValueLines(f)) std::printf("%s\n", l.c_str());
-        chart.emplace(setup, name, f);
+        printPrefixed("", f);
+        chart = std::make_unique<XRChart>(setup, name, f);
+    } else if (kind == 3) {
+        std::vector<double> dx, dy;
+        for (const HolePair& h : input.holes) {
+            dx.push_back(h.dx() / display.unitFactor);
+            dy.push_back(h.dy() / display.unitFactor);
+        }
+        const SpcLimits limits{input.xyUp, input.xyLow};
+        const SpcFigures fx = computeSpc(dx, sample, limits), fy = computeSpc(dy, sample, limits);
+        printPrefixed("x.", fx);
+        printPrefixed("y.", fy);
+        chart = std::make_unique<XRChart>(setup, fx, fy);
+    } else if (kind == 4) {
+        auto radar = std::make_unique<RadarChart>(setup, input);
+        for (int i = 0; i < 7; ++i) std::printf("bin %d %d\n", i, radar->bins()[static_cast<std::size_t>(i)]);
+        chart = std::move(radar);
+    } else if (kind == 5) {
+        auto histogram = std::make_unique<HistogramChart>(setup, input);
+        printPrefixed("x.", histogram->xFigures());
+        printPrefixed("y.", histogram->yFigures());
+        for (int b = 0; b < 14; ++b) std::printf("xbin %d %d\n", b, histogram->xBins()[static_cast<std::size_t>(b)]);
+        for (int b = 0; b < 14; ++b) std::printf("ybin %d %d\n", b, histogram->yBins()[static_cast<std::size_t>(b)]);
+        std::printf("count_scale %.12g\n", histogram->countScale());
+        chart = std::move(histogram);
+    } else {
+        auto dev = std::make_unique<DeviationChart>(setup, input, kind == 6);
+        deviation = dev.get();
+        chart = std::move(dev);
     }
 
     std::string why;
     bool written = false;
     if (png) {
         // The chart tab's page.
-        written = writePng(out, kTabWidth, kTabHeight, [&](Canvas& c) {
-            chart->setDotsPerMm(kTabDotsPerMm);
+        written = writePng(out, kChartTabWidth, kChartTabHeight, [&](Canvas& c) {
+            chart->setDotsPerMm(kChartTabDotsPerMm);
             chart->layout(c);
             chart->drawPage(c, 1);
         }, &why);
@@ -164,9 +210,10 @@ int runChart(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", out.c_str(), why.c_str());
         return app::kExitRefused;
     }
+    if (deviation) std::printf("scale %.12g\nout %d\n", deviation->scale(), deviation->outOfTolerance());
     return app::kExitOk;
 }
 
-const app::Registrar kChart{{"chart", "control charts of a data file: chart xr FILE.ORG --name NAME | --std FILE.STD -o OUT", runChart}};
+const app::Registrar kChart{{"chart", "SPC and hole charts of a data file: chart xr|radar|histogram|deviation FILE.ORG ... -o OUT", runChart}};
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   const int pages = report.layout(canvas);              // fonts measured on the target
 //   const PageRange r = clampRange({2, 3}, pages);
 //   printPages(report, canvas, r);                        // pages 2 and 3, where a full print has them
+#include <string>
+
 #include "draw/canvas.h"
 
 namespace z9::reports {
@@ -29,6 +31,10 @@ struct PageRange {
 // The print dialog's range made valid: from raised to 1 and lowered to the page count, to raised to
 // from and lowered to the page count.
 PageRange clampRange(PageRange range, int pageCount);
+
+// A typed page range: "A-B", "A-" (to the end) or "A", 1 <= A <= B. False for anything else ("0",
+// "5-2", words).
+bool parsePageRange(const std::string& text, PageRange& range);
 
 // Draws the pages of `range` (already laid out and clamped) with newPage() between them; returns the
 // number of pages drawn.

@@ -206,6 +206,42 @@ TEST_F(SpcCli, HoleChartsAgainstTheStandardFile) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Tolerance are wrong."), std::string::npos) << r.err;
     EXPECT_EQ(runTool("zeta900-cli", "chart histogram " + org.string() + " -o " + png.string() + home).code, 2);
+
+    // The hole-position reports of the same program.
+    const fs::path pdf = dir / "holes.pdf";
+    for (const char* kind : {"1", "2", "12"}) {
+        r = runTool("zeta900-cli", "holes " + org.string() + " --std " + stdFile.string() + " --kind " + kind + " -o " +
+                                       pdf.string() + home);
+        ASSERT_EQ(r.code, 0) << kind << ": " << r.err;
+        EXPECT_EQ(r.out, "pages 1\nprinted 1-1\nrecords 14\n") << kind;
+        const std::string text = pdfText(pdf);
+        EXPECT_NE(text.find("Page 1/1"), std::string::npos) << kind;
+        if (std::string(kind) == "12") {
+            EXPECT_NE(text.find("D10"), std::string::npos) << "group lines name the tools";
+        }
+    }
+    struct Case {
+        std::string args;
+        int code;
+    };
+    const std::vector<Case> cases{
+        {"--pages 0", 2},
+        {"--pages 5-2", 2},
+        {"--kind 3", 2},
+        {"--tool Q1=5,-5", 1},
+        {"--tool D1=5", 2},
+        {"--xy-tol 3,3", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runTool("zeta900-cli", "holes " + org.string() + " --std " + stdFile.string() + " " + c.args + " -o " +
+                                             pdf.string() + home)
+                      .code,
+                  c.code)
+            << c.args;
+    r = runTool("zeta900-cli", "holes " + org.string() + " --std " + stdFile.string() + " --tool D1=0.5,-0.5 --pages 2- -o " +
+                                   pdf.string() + home);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "pages 1\nprinted 1-1\nrecords 14\n") << "a range past the end is clamped";
 }
 
 }  // namespace

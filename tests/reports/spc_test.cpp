@@ -105,7 +105,9 @@ TEST(SpcFigures, FiguresThatCannotBeHadAreEmpty) {
         EXPECT_EQ(f.uclX.has_value(), c.controlLimits) << c.what;
         EXPECT_TRUE(f.rangeMean.has_value()) << c.what << ": the mean range stays a number";
         for (auto v : {f.sigma, f.cp, f.cpk, f.ca, f.uclX, f.lclR})
-            if (v) EXPECT_TRUE(std::isfinite(*v)) << c.what;
+            if (v) {
+                EXPECT_TRUE(std::isfinite(*v)) << c.what;
+            }
     }
     const SpcFigures none = computeSpc({}, 5, {5.0, -5.0});
     EXPECT_EQ(none.total, 0);

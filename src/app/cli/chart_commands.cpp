@@ -7,6 +7,8 @@
 // Prints what is drawn: the spc lines (prefixed "x." and "y." for the two axes), "bin I COUNT"
 // (radar), "xbin B COUNT", "ybin B COUNT", "count_scale C" (histogram), "scale S" in dots per µm and
 // "out K" (deviation).
+//   holes FILE.ORG --std FILE.STD [--kind 1|2|12] [--xy-tol UP,LOW] [--tool NAME=UP,LOW]... [--pages A-B]
+//         [--basic F] -o OUT.pdf    the hole-position reports, printed as the print command prints.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "programs/cnc_standard.h"
 #include "reports/basic_data.h"
 #include "reports/hole_charts.h"
+#include "reports/hole_reports.h"
 #include "reports/measurement_report.h"
 #include "reports/spc_chart.h"
 #include "reports/spc_sample.h"
@@ -42,14 +45,13 @@ bool endsWith(const std::string& s, const char* tail) {
                                               [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-// The measured holes beside their standard entries (record i with entry i).
-bool holePairs(const MeasureList& list, const std::string& stdPath, std::vector<HolePair>& holes) {
+// The standard file of a measured list: read whole, and as long as the list.
+bool readStandards(const MeasureList& list, const std::string& stdPath, programs::CncStandardList& standards) {
     std::string text, why;
     if (!readFileLimited(stdPath, text, kMaxTextFileBytes, &why)) {
         std::fprintf(stderr, "%s: %s\n", stdPath.c_str(), why.c_str());
         return false;
     }
-    programs::CncStandardList standards;
     if (const auto error = programs::readStdFile(text, standards)) {
         std::fprintf(stderr, "%s\n", lineErrorText(stdPath, *error).c_str());
         return false;
@@ -58,6 +60,13 @@ bool holePairs(const MeasureList& list, const std::string& stdPath, std::vector<
         std::fprintf(stderr, "%s\n", programs::kStdMismatchMessage);
         return false;
     }
+    return true;
+}
+
+// The measured holes beside their standard entries (record i with entry i).
+bool holePairs(const MeasureList& list, const std::string& stdPath, std::vector<HolePair>& holes) {
+    programs::CncStandardList standards;
+    if (!readStandards(list, stdPath, standards)) return false;
     for (int i = 0; i < list.count(); ++i) {
         const auto& s = standards.entries[static_cast<std::size_t>(i)];
         const MeasureRecord& r = list.at(i);
@@ -214,6 +223,107 @@ int runChart(int argc, char** argv) {
     return app::kExitOk;
 }
 
+int runHoles(int argc, char** argv) {
+    CLI::App app{"Prints a hole-position report of a measured drill program to a PDF file (A4, 600 dpi).", "holes"};
+    std::string file, stdPath, pages, basic, home, out, unit = "um";
+    int kind = 2;
+    std::vector<double> xyTol;
+    std::vector<std::string> toolTols;
+    app.add_option("FILE", file, "data file (any revision)")->required();
+    app.add_option("--std", stdPath, "CNC standard file")->required();
+    app.add_option("--kind", kind, "1 tool summary, 2 hole report (default), 12 inspection list")->check(CLI::IsMember({1, 2, 12}));
+    app.add_option("--xy-tol", xyTol, "X,Y tolerance UP,LOW in the display unit (default +10,-10 um)")->delimiter(',')->expected(2);
+    app.add_option("--tool", toolTols, "diameter tolerance of one tool, NAME=UP,LOW in the display unit (repeatable)");
+    app.add_option("--pages", pages, "page range: A-B, A- or A");
+    app.add_option("--basic", basic, "basic data file (default: the kind's file in the home folder)");
+    app.add_option("--home", home, "home folder (default $ZETA900_HOME or ~/.local/share/zeta900)");
+    app.add_option("--unit", unit, "display unit: mm, um (default), inch or mil")->check(CLI::IsMember({"mm", "um", "inch", "mil"}));
+    app.add_option("-o,--output", out, "PDF file to write")->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
+    }
+    PageRange range;
+    if (!pages.empty() && !parsePageRange(pages, range)) {
+        std::fprintf(stderr, "--pages %s: expected A-B, A- or A with 1 <= A <= B\n", pages.c_str());
+        return app::kExitUsage;
+    }
+    HoleReportSetup setup;
+    setup.kind = kind;
+    Unit u = Unit::Micrometre;
+    parseUnit(unit, u);
+    setup.display.setUnit(u);
+    const double f = setup.display.unitFactor;
+
+    programs::CncTolerance tol;
+    if (!xyTol.empty()) {
+        tol.xyUp = xyTol[0] * f;
+        tol.xyLow = xyTol[1] * f;
+    }
+    if (tol.xyUp == tol.xyLow) {
+        std::fprintf(stderr, "Tolerance are wrong.\n");
+        return app::kExitRefused;
+    }
+    const HomeFolder homeFolder = HomeFolder::resolve(home);
+    const std::string basicPath = basic.empty() ? homeFolder.file(reportKind(kind).file).string() : basic;
+    const ReadResult read = readBasicDataFile(basicPath, setup.basic);
+    if (read == ReadResult::Unreadable || (read == ReadResult::Missing && !basic.empty())) {
+        std::fprintf(stderr, "%s: %s\n", basicPath.c_str(), kCantReadBasicData);
+        return app::kExitRefused;
+    }
+    MeasureList list;
+    if (!app::readListFile(file, list)) return app::kExitRefused;
+    programs::CncStandardList standards;
+    if (!list.empty() && !readStandards(list, stdPath, standards)) return app::kExitRefused;
+    tol.toolsFrom(standards);
+    for (const std::string& t : toolTols) {
+        const std::size_t eq = t.find('='), comma = t.find(',', eq == std::string::npos ? 0 : eq);
+        double up = 0, low = 0;
+        if (eq == std::string::npos || comma == std::string::npos || !parseWholeNumber(t.substr(eq + 1, comma - eq - 1), up) ||
+            !parseWholeNumber(t.substr(comma + 1), low)) {
+            std::fprintf(stderr, "--tool %s: expected NAME=UP,LOW\n", t.c_str());
+            return app::kExitUsage;
+        }
+        const std::string name = t.substr(0, eq);
+        auto row = std::find_if(tol.tools.begin(), tol.tools.end(), [&](const auto& r) { return r.tool == name; });
+        if (row == tol.tools.end()) {
+            std::fprintf(stderr, "%s: no tool \"%s\" in the standard file\n", stdPath.c_str(), name.c_str());
+            return app::kExitRefused;
+        }
+        row->up = up * f;
+        row->low = low * f;
+    }
+    programs::Comparison comparison;
+    if (const auto why = comparison.build(list, standards, tol)) {
+        std::fprintf(stderr, "%s\n", why->c_str());
+        return app::kExitRefused;
+    }
+
+    PdfSetup page;
+    page.marginMm = 5.0;
+    page.dpi = 600;
+    page.title = kJobTitle;
+    setup.dotsPerMm = page.dpi / 25.4;
+    PdfDocument doc(out, page);
+    if (!doc.ok()) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), doc.error().c_str());
+        return app::kExitRefused;
+    }
+    HoleReport report(comparison, list, setup);
+    const int count = report.layout(doc.canvas());
+    range = clampRange(range, count);
+    printPages(report, doc.canvas(), range);
+    std::string why;
+    if (!doc.finish(&why)) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), why.c_str());
+        return app::kExitRefused;
+    }
+    std::printf("pages %d\nprinted %d-%d\nrecords %d\n", count, range.from, range.to, list.count());
+    return app::kExitOk;
+}
+
+const app::Registrar kHoles{{"holes", "hole-position reports of a drill program: holes FILE.ORG --std FILE.STD -o OUT.pdf", runHoles}};
 const app::Registrar kChart{{"chart", "SPC and hole charts of a data file: chart xr|radar|histogram|deviation FILE.ORG ... -o OUT", runChart}};
 
 }  // namespace

@@ -163,15 +163,16 @@ void parseBasicData(std::string_view bytes, BasicData& data) {
         std::string_view raw = text.substr(at, end - at);
         at = end + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (raw.size() > kMaxLine) raw = raw.substr(0, kMaxLine);
+        if (raw.size() > 4 * kMaxLine) raw = raw.substr(0, 4 * kMaxLine);
         std::string converted;
-        std::string_view line = raw;
-        if (!whole) {
+        if (whole) {
+            converted = cutUtf8(raw, kMaxLine);
+        } else {
             std::optional<std::string> u = fileTextToUtf8(raw);
             if (!u) continue;
-            converted = std::move(*u);
-            line = converted;
+            converted = cutUtf8(*u, kMaxLine);
         }
+        const std::string_view line = converted;
         if (line.rfind("#END", 0) == 0) break;
         if (line.empty() || line.front() == '#') continue;
         bool found = false;

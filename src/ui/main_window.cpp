@@ -22,6 +22,7 @@
 #include "ui/link_panel.h"
 #include "ui/measure_grid.h"
 #include "ui/measure_menu.h"
+#include "ui/print_menu.h"
 #include "ui/system_setup_panel.h"
 #include "ui/video_panel.h"
 
@@ -77,6 +78,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     editCommands_ = new EditCommands(*this, station_);  // Edit menus, dialogs, btchange, Delete key
     graphicView_ = new GraphicView(*this, station_);    // graphic view tab, its menu, DXF export
     new LaserPanel(*this, station_);                    // Laser menu, laser panels, SpeedButtonLaser
+    new PrintMenu(*this, station_);                     // Print, Excel export, labels (F8), basic data
     station_.setView(this);
     if (options_.runStartup) {
         formCreate();

@@ -17,6 +17,7 @@
 #include "reports/basic_data.h"
 #include "reports/labels.h"
 #include "reports/measurement_report.h"
+#include "reports/picture_print.h"
 #include "reports/print_host.h"
 #include "reports/spreadsheet.h"
 #include "shell/atomic_file.h"
@@ -547,6 +548,26 @@ TEST(Spreadsheet, NumberCellsHoldTheFullValue) {
             EXPECT_NEAR(v, c.value, 1e-12) << c.item;
         }
     }
+}
+
+}  // namespace
+}  // namespace z9::reports
+
+namespace z9::reports {
+namespace {
+
+TEST(PicturePrint, WholeFactorThatFitsTheWidthOrShrunkToIt) {
+    const struct {
+        int page, picture;
+        double scale;
+    } cases[] = {{4724, 704, 6}, {680, 704, 680.0 / 704}, {704, 704, 1}, {1407, 704, 1}, {500, 0, 1}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(pictureScale(c.page, c.picture), c.scale) << c.page;
+    Image24 picture(704, 480);
+    PicturePrint print(picture);
+    RecordingCanvas c(4724, 6000);
+    EXPECT_EQ(print.layout(c), 1);
+    print.drawPage(c, 1);
+    EXPECT_EQ(c.ops.back(), "image 0 0 4224 2880 704x480");
 }
 
 }  // namespace

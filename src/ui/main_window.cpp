@@ -23,6 +23,7 @@
 #include "ui/measure_grid.h"
 #include "ui/measure_menu.h"
 #include "ui/print_menu.h"
+#include "ui/recheck_panel.h"
 #include "ui/system_setup_panel.h"
 #include "ui/video_panel.h"
 
@@ -79,6 +80,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     graphicView_ = new GraphicView(*this, station_);    // graphic view tab, its menu, DXF export
     new LaserPanel(*this, station_);                    // Laser menu, laser panels, SpeedButtonLaser
     new PrintMenu(*this, station_);                     // Print, Excel export, labels (F8), basic data
+    new RecheckPanel(*this, station_);                  // re-check run, Auto Measure, Go To (keys A Z G R S X)
     station_.setView(this);
     if (options_.runStartup) {
         formCreate();

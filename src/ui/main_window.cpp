@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "shell/texts.h"
+#include "ui/calibration_panels.h"
 #include "ui/cnc_menu.h"
 #include "ui/edit_commands.h"
 #include "ui/form_pass.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     graphicView_ = new GraphicView(*this, station_);    // graphic view tab, its menu, DXF export
     new CncMenu(*this, station_);                       // drill, DXF, DTR imports, CNC standards, comparison (F9)
     new LaserPanel(*this, station_);                    // Laser menu, laser panels, SpeedButtonLaser
+    new CalibrationPanels(*this, station_);             // magnification, zoom table, origin and alignment
     new PrintMenu(*this, station_);                     // Print, Excel export, labels (F8), basic data
     new RecheckPanel(*this, station_);                  // re-check run, Auto Measure, Go To (keys A Z G R S X)
     station_.setView(this);

@@ -1,0 +1,603 @@
+#include "ui/calibration_panels.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+
+#include "coords/ccd_files.h"
+#include "shell/c_numbers.h"
+#include "shell/texts.h"
+#include "ui/main_window.h"
+#include "video/picture_state.h"
+
+namespace z9::ui {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// A language text, or our own wording where the language pack has none.
+QString tx(int id, const char* fallback) { return hasText(id) ? QString::fromStdString(text(id)) : u8(fallback); }
+
+QString number(const char* format, double v) {
+    char buf[128];
+    const CNumbers cNumbers;
+    std::snprintf(buf, sizeof buf, format, v);
+    return QString::fromLatin1(buf);
+}
+
+QWidget* panel(QWidget* parent, const char* name, const char* title) {
+    auto* p = new QWidget(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setGeometry(712, 56, 304, 392);
+    p->setAutoFillBackground(true);
+    auto* t = new QLabel(u8(title), p);
+    t->setGeometry(4, 2, 296, 22);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    p->hide();
+    return p;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 140) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, 28);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, int x, int y, int w = 296, int h = 22) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, w, h);
+    l->setWordWrap(true);
+    return l;
+}
+
+QString calText(int id, const char* fallback, double v) { return tx(id, fallback) + number(": %10.5f", v); }
+
+}  // namespace
+
+CalibrationPanels::CalibrationPanels(MainWindow& window, Station& station)
+    : QObject(&window), window_(window), station_(station), site_(station), rig_(station) {
+    setObjectName(QStringLiteral("CalibrationPanels"));
+    askText = [this](const QString& title, const QString& current) -> std::optional<QString> {
+        bool ok = false;
+        const QString t = QInputDialog::getText(&window_, title, title, QLineEdit::Normal, current, &ok);
+        if (!ok) return std::nullopt;
+        return t;
+    };
+    buildPanels();
+    buildMenus();
+    station_.calibration.onChange([this](const CcdCalibration&) { showMagnification(); });
+    showMagnification();
+    station_.lifecycle.formShow.add(1000, "zoom menu", [this] {
+        rebuildZoomMenu();
+        showMagnification();
+        return StepResult::Continue;
+    });
+}
+
+CalibrationPanels::~CalibrationPanels() = default;
+
+// ---------------------------------------------------------------- menus
+
+void CalibrationPanels::buildMenus() {
+    auto item = [this](QMenu* m, const char* name, const char* caption, std::function<void()> f) {
+        connect(window_.addMenuItem(m, QString::fromLatin1(name), u8(caption)), &QAction::triggered, this, std::move(f));
+    };
+    QMenu* c = window_.ensureMenu(QStringLiteral("miCalibration"), u8("倍率校正(&C)"), QStringLiteral("miSystem"));
+    item(c, "CCDCalibration1", "CCD 倍率(尺規)", [this] { ccdCalibrationRulerClick(); });
+    item(c, "CCDCalibration2", "CCD 倍率(光學尺手動)", [this] { ccdCalibration2Click(2); });
+    item(c, "CCDCalibration3", "CCD 倍率(光學尺自動)", [this] { ccdCalibration2Click(3); });
+    item(c, "miCCDCalibrationAuto", "CCD 倍率(全自動)", [this] { ccdCalibrationAutoClick(); });
+    item(c, "CCDCalibrationShow", "鏡頭刻度率顯示值", [this] { ccdCalibrationShowClick(); });
+    c->addSeparator();
+    item(c, "miSaveCalibration", "儲存 CCD 倍率檔", [this] { saveCalibrationClick(); });
+    item(c, "miLoadCalibration", "讀取 CCD 倍率檔", [this] { loadCalibrationClick(); });
+    c->addSeparator();
+    item(c, "miAddCalibra", "設定不同倍率", [this] { addCalibraClick(); });
+    zoomMenu_ = c->addMenu(u8("選擇倍率"));
+    zoomMenu_->setObjectName(QStringLiteral("miCalibra"));
+    zoomMenu_->menuAction()->setObjectName(QStringLiteral("miCalibra"));
+
+    QMenu* s = window_.ensureMenu(QStringLiteral("miSystem"), u8("系統(&Y)"));
+    s->addSeparator();
+    item(s, "CCDOrigin", "影像原點", [this] { ccdOriginClick(); });
+    item(s, "CCDHorizontalAngle", "影像水平角度差", [this] { angleClick(AlignmentRule::Horizontal); });
+    item(s, "CCDVerticalAngle", "影像垂直角度差", [this] { angleClick(AlignmentRule::Vertical); });
+    item(s, "miAngleInput", "輸入角度差", [this] { angleInputClick(); });
+    item(s, "miSaveOriginalData", "Save Original Data", [this] { saveOriginalDataClick(); });
+    item(s, "miLoadOriginalData", "Load Original Data", [this] { loadOriginalDataClick(); });
+    item(s, "miAutoRunOriginData", "Auto Run Original Data", [this] {
+        autoRunOriginDataClick();
+        station_.host().delayMs(200);
+    });
+}
+
+void CalibrationPanels::rebuildZoomMenu() {
+    zoomMenu_->clear();
+    const ZoomTable& t = station_.zoomTable;
+    auto* group = new QActionGroup(zoomMenu_);
+    for (int i = 0; i < static_cast<int>(t.entries.size()); ++i) {
+        QAction* a = zoomMenu_->addAction(QString::fromStdString(t.caption(i)));
+        a->setObjectName(QStringLiteral("Zoom%1").arg(i));
+        a->setData(i);
+        a->setCheckable(true);
+        a->setChecked(false);  // checked once a step is selected
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { selectZoomStep(i); });
+    }
+    zoomMenu_->menuAction()->setEnabled(station_.config.machineType == 7);
+}
+
+void CalibrationPanels::showMagnification() {
+    if (magnification_) magnification_->setText(QString::fromStdString(station_.calibration.current().magnificationLabel()));
+}
+
+void CalibrationPanels::showPanel(QWidget* p) {
+    window_.showVideoTab();
+    window_.closeAllPanels();
+    p->show();
+    p->raise();
+}
+
+// ---------------------------------------------------------------- panels
+
+void CalibrationPanels::buildPanels() {
+    QWidget* tab = window_.videoTab();
+    magnification_ = label(tab, "LabelCCDCalibra", 716, 84, 200, 22);
+    magnification_->setToolTip(u8("CCD 倍率 (鏡頭刻度)"));
+    auto* gotoL = button(tab, "btGotoL", u8("到左邊點"), 716, 110, 100);
+    auto* gotoR = button(tab, "btGotoR", u8("到右邊點"), 820, 110, 100);
+    connect(gotoL, &QPushButton::clicked, this, [this] { gotoRecordClick(1); });
+    connect(gotoR, &QPushButton::clicked, this, [this] { gotoRecordClick(2); });
+    window_.registerGotoButton(gotoL);
+    window_.registerGotoButton(gotoR);
+
+    // Work origin.
+    originPanel_ = panel(tab, "PanelCCDOrigin", "設定影像座標原點");
+    auto* originText = label(originPanel_, "LabelCCDOriginText", 4, 28, 296, 44);
+    originText->setText(tx(4063, "Bring the crosshair onto the workpiece zero, then Set and OK."));
+    originX_ = label(originPanel_, "LabelCCDOriginX", 4, 80);
+    originY_ = label(originPanel_, "LabelCCDOriginY", 4, 104);
+    originZ_ = label(originPanel_, "LabelCCDOriginZ", 4, 128);
+    auto* set = button(originPanel_, "ButtonCCDOriginSet", u8("設定"), 4, 160);
+    auto* ok = button(originPanel_, "ButtonCCDOriginOK", u8("確定"), 4, 356, 140);
+    auto* cancel = button(originPanel_, "ButtonCCDOriginCancel", u8("取消"), 156, 356, 140);
+    connect(set, &QPushButton::clicked, this, [this] {
+        if (const auto p = origin_->set()) {
+            originX_->setText(number("X = %.5f", p->point.machineX));
+            originY_->setText(number("Y = %.5f", p->point.machineY));
+            originZ_->setText(number("Z = %.5f", p->scaleZ));
+        }
+    });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (!origin_->ok()) return;
+        window_.closeAllPanels();
+        station_.view().redrawOverlay();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { window_.closeAllPanels(); });
+    window_.registerProcedurePanel(originPanel_);
+    origin_ = std::make_unique<OriginPanel>(station_.coords, station_.alignment, site_);
+
+    // Horizontal and vertical alignment.
+    auto anglePanel = [&](const char* name, const char* title, QLabel*& text, QLabel*& angle) {
+        QWidget* p = panel(tab, name, title);
+        text = label(p, nullptr, 4, 28, 296, 66);
+        angle = label(p, nullptr, 4, 98, 296, 22);
+        window_.registerProcedurePanel(p);
+        return p;
+    };
+    hPanel_ = anglePanel("PanelCCDHorizontalAngle", "影像水平角度差", hText_, hAngle_);
+    hLeft_ = button(hPanel_, "ButtonCCDHorizontalAngleLeft", u8("設定左邊點"), 4, 130);
+    hOriginLeft_ = button(hPanel_, "ButtonOriginAndLeft", u8("設定原點及左邊點"), 150, 130, 150);
+    hRight_ = button(hPanel_, "ButtonCCDHorizontalAngleRight", u8("設定右邊點"), 4, 164);
+    auto* hOk = button(hPanel_, "ButtonCCDHorizontalAngleOK", u8("確定"), 4, 356);
+    auto* hCancel = button(hPanel_, "ButtonCCDHorizontalAngleCancel", u8("取消"), 156, 356);
+    vPanel_ = anglePanel("PanelCCDVerticalAngle", "影像垂直角度差", vText_, vAngle_);
+    vFirst_ = button(vPanel_, "ButtonCCDVATop", u8("設定下邊點"), 4, 130);
+    vSecond_ = button(vPanel_, "ButtonCCDVABottom", u8("設定上邊點"), 4, 164);
+    auto* vOk = button(vPanel_, "ButtonCCDVAOK", u8("確定"), 4, 356);
+    auto* vCancel = button(vPanel_, "ButtonCCDVACancel", u8("取消"), 156, 356);
+    auto step = [this](bool (AnglePanel::*f)()) {
+        if (angle_ && ((*angle_).*f)()) showAnglePanel();
+    };
+    connect(hLeft_, &QPushButton::clicked, this, [step] { step(&AnglePanel::first); });
+    connect(hOriginLeft_, &QPushButton::clicked, this, [step] { step(&AnglePanel::originAndFirst); });
+    connect(hRight_, &QPushButton::clicked, this, [step] { step(&AnglePanel::second); });
+    connect(vFirst_, &QPushButton::clicked, this, [step] { step(&AnglePanel::first); });
+    connect(vSecond_, &QPushButton::clicked, this, [step] { step(&AnglePanel::second); });
+    auto okAngle = [this] {
+        if (!angle_ || !angle_->ok()) return;
+        window_.closeAllPanels();
+        station_.view().redrawOverlay();
+    };
+    auto cancelAngle = [this] {
+        if (angle_) angle_->cancel();
+        window_.closeAllPanels();
+    };
+    connect(hOk, &QPushButton::clicked, this, okAngle);
+    connect(vOk, &QPushButton::clicked, this, okAngle);
+    connect(hCancel, &QPushButton::clicked, this, cancelAngle);
+    connect(vCancel, &QPushButton::clicked, this, cancelAngle);
+
+    // Fully automatic.
+    autoPanel_ = panel(tab, "PanelCCDCalibrationAuto", "CCD 倍率(全自動)");
+    auto* autoText = label(autoPanel_, "LabelCCDCalibrationAuto", 4, 28, 296, 66);
+    autoText->setText(tx(4092, "Bring the calibration dot under the crosshair and press Run."));
+    autoX_ = label(autoPanel_, "LabelCCDCalibrationAutoX", 4, 100);
+    autoY_ = label(autoPanel_, "LabelCCDCalibrationAutoY", 4, 124);
+    auto* run = button(autoPanel_, "btCCDCalibrationRun", tx(4094, "開始執行"), 4, 160);
+    auto* autoOk = button(autoPanel_, "btCCDCalibrationOK", u8("確定"), 4, 356);
+    auto* autoCancel = button(autoPanel_, "btCCDCalibrationCancel", u8("取消"), 156, 356);
+    connect(run, &QPushButton::clicked, this, [this, run] {
+        run->setEnabled(false);
+        AutoCalibration procedure(rig_, rig_);
+        const auto r = procedure.run();
+        run->setEnabled(true);
+        if (!r.ok) {
+            station_.host().showMessage("Fail");
+            return;
+        }
+        autoResult_ = r;
+        autoX_->setText(calText(4045, "CCD X", r.calX));
+        autoY_->setText(calText(4046, "CCD Y", r.calY));
+    });
+    connect(autoOk, &QPushButton::clicked, this, [this] {
+        std::string why;
+        if (!autoResult_ || !storeCalibration(station_, autoResult_->calX, autoResult_->calY, CalibrationTarget::Both, &why)) {
+            if (autoResult_) station_.host().showMessage(why);
+            return;
+        }
+        window_.closeAllPanels();
+        station_.view().redrawOverlay();
+    });
+    connect(autoCancel, &QPushButton::clicked, this, [this] { window_.closeAllPanels(); });
+    window_.registerProcedurePanel(autoPanel_);
+
+    // Optical scale, manual and automatic.
+    scalePanel_ = panel(tab, "PanelCCDCalibration2", "CCD 倍率(光學尺)");
+    scaleText_ = label(scalePanel_, "LabelCCDCalibration2", 4, 28, 296, 66);
+    scaleX_ = label(scalePanel_, "LabelCCDCalibration2X", 4, 100);
+    scaleY_ = label(scalePanel_, "LabelCCDCalibration2Y", 4, 124);
+    scaleStep_ = button(scalePanel_, "ButtonCCDCalibration2Step", u8("設定左邊線"), 4, 160);
+    scaleOk_ = button(scalePanel_, "ButtonCCDOK", u8("確定"), 4, 356);
+    auto* scaleCancel = button(scalePanel_, "ButtonCCDCancel", u8("取消"), 156, 356);
+    connect(scaleStep_, &QPushButton::clicked, this, [this] {
+        std::string failed;
+        if (scale_ && !scale_->press(&failed)) station_.host().showMessage("Fail: " + failed);
+        showScaleState();
+    });
+    connect(scaleOk_, &QPushButton::clicked, this, [this] {
+        std::string why;
+        if (!scale_ || !scale_->calX() || !scale_->calY()) return;
+        if (!storeCalibration(station_, *scale_->calX(), *scale_->calY(), CalibrationTarget::Both, &why)) {
+            station_.host().showMessage(why);
+            return;
+        }
+        window_.closeAllPanels();
+        station_.view().redrawOverlay();
+    });
+    connect(scaleCancel, &QPushButton::clicked, this, [this] { window_.closeAllPanels(); });
+    window_.registerProcedurePanel(scalePanel_);
+
+    // Ruler on the still picture.
+    rulerPanel_ = panel(tab, "PanelCCDCalibration3", "CCD 倍率(尺規)");
+    rulerText_ = label(rulerPanel_, "LabelCCDCalibration3", 4, 28, 296, 66);
+    rulerH_ = button(rulerPanel_, "ButtonCCDCalibration3H", u8("X (水平)"), 4, 100);
+    rulerV_ = button(rulerPanel_, "ButtonCCDCalibration3V", u8("Y (垂直)"), 156, 100);
+    rulerMark_ = button(rulerPanel_, "ButtonCCDCalibration3Mark", u8("設定左邊線"), 4, 134);
+    rulerDistance_ = new QLineEdit(rulerPanel_);
+    rulerDistance_->setObjectName(QStringLiteral("EditCCDCalibration3Distance"));
+    rulerDistance_->setGeometry(4, 168, 140, 26);
+    rulerDistance_->setPlaceholderText(u8("距離 (mm)"));
+    rulerValue_ = label(rulerPanel_, "LabelCCDCalibration3Value", 4, 200);
+    auto* rulerOk = button(rulerPanel_, "ButtonCCDOK3", u8("確定"), 4, 356);
+    auto* rulerCancel = button(rulerPanel_, "ButtonCCDCancel3", u8("取消"), 156, 356);
+    auto startAxis = [this](bool horizontal) {
+        rulerHorizontal_ = horizontal;
+        rulerMarks_ = 0;
+        rulerResult_.reset();
+        if (station_.view().videoPageActive()) {
+            station_.grabFrame();
+            startPictureFromGrab(station_.grabber, station_.picture, station_.calibration.current(), station_.host());
+        }
+        window_.showPictureTab();
+        rulerPanel_->setParent(window_.pictureTab());
+        rulerPanel_->show();
+        rulerPanel_->raise();
+        showRulerState();
+    };
+    connect(rulerH_, &QPushButton::clicked, this, [startAxis] { startAxis(true); });
+    connect(rulerV_, &QPushButton::clicked, this, [startAxis] { startAxis(false); });
+    connect(rulerMark_, &QPushButton::clicked, this, [this] {
+        const double p = rulerHorizontal_ ? station_.picture.crossX : station_.picture.crossY;
+        if (rulerMarks_ == 0) rulerP1_ = p;
+        else rulerP2_ = p;
+        rulerMarks_ = std::min(rulerMarks_ + 1, 2);
+        showRulerState();
+    });
+    connect(rulerDistance_, &QLineEdit::editingFinished, this, [this] {
+        if (rulerMarks_ < 2) return;
+        std::string why;
+        const auto d = parseAngleInput(rulerDistance_->text().toStdString());  // a finite number
+        rulerResult_ = d ? rulerCalibration(rulerP1_, rulerP2_, *d, &why) : std::nullopt;
+        if (!rulerResult_) {
+            station_.host().showMessage(why.empty() ? "The distance must be a number greater than 0 mm." : why);
+            return;
+        }
+        rulerValue_->setText(rulerHorizontal_ ? calText(4045, "CCD X", *rulerResult_) : calText(4046, "CCD Y", *rulerResult_));
+    });
+    connect(rulerOk, &QPushButton::clicked, this, [this] {
+        if (!rulerResult_) return;
+        std::string why;
+        if (!storeCalibration(station_, *rulerResult_, *rulerResult_,
+                              rulerHorizontal_ ? CalibrationTarget::XOnly : CalibrationTarget::YOnly, &why)) {
+            station_.host().showMessage(why);
+            return;
+        }
+        rulerPanel_->hide();
+    });
+    connect(rulerCancel, &QPushButton::clicked, this, [this] { rulerPanel_->hide(); });
+    window_.registerProcedurePanel(rulerPanel_);
+
+    // Zoom table recording.
+    zoomPanel_ = panel(tab, "PanelZoom", "設定不同倍率");
+    auto* zoomText = label(zoomPanel_, "LabelZoomText", 4, 28, 296, 66);
+    zoomText->setText(u8("Set zoom, focus and calibration for a step, then press the step button. "
+                         "Find Centre measures the lens-centre offset of the step on the dot."));
+    zoomNum_ = button(zoomPanel_, "ButtonZoomNum", u8("1 O.K."), 4, 100);
+    auto* centre = button(zoomPanel_, "ButtonZoomCompen", u8("鏡頭偏移補正"), 156, 100);
+    compenX_ = label(zoomPanel_, "LabelCompenX", 4, 136);
+    compenY_ = label(zoomPanel_, "LabelCompenY", 4, 160);
+    auto* zoomOk = button(zoomPanel_, "ButtonZoomOK", u8("確定"), 4, 356);
+    auto* zoomCancel = button(zoomPanel_, "ButtonZoomCancel", u8("取消"), 156, 356);
+    connect(zoomNum_, &QPushButton::clicked, this, [this] {
+        std::string why;
+        const CcdCalibration& c = station_.calibration.current();
+        if (station_.options().machineLink) station_.link.readPosition();
+        if (!station_.zoomRecorder.record(c.calX, c.calY, station_.coords.counts.c, station_.coords.counts.z, &why)) {
+            station_.host().showMessage(why);
+            return;
+        }
+        zoomNum_->setText(QString::fromStdString(station_.zoomRecorder.stepCaption()));
+    });
+    connect(centre, &QPushButton::clicked, this, [this] {
+        const auto p = site_.circlePoint(true);
+        if (!p) {
+            station_.host().showMessage("No circle was found under the crosshair.");
+            return;
+        }
+        bool newReference = false;
+        station_.zoomRecorder.markCentre(p->point.machineX, p->point.machineY, &newReference);
+        if (newReference) {
+            station_.config.zoomCompenBaseX = station_.zoomRecorder.referenceX();
+            station_.config.zoomCompenBaseY = station_.zoomRecorder.referenceY();
+        }
+        const QString base = tx(6056, "Lens offset");
+        compenX_->setText(base + number(" X = %7.4f mm", station_.zoomRecorder.slotOffsetX() * 0.001));
+        compenY_->setText(base + number(" Y = %7.4f mm", station_.zoomRecorder.slotOffsetY() * 0.001));
+    });
+    connect(zoomOk, &QPushButton::clicked, this, [this] {
+        const bool any = station_.zoomRecorder.count() > 0;
+        if (any && finishZoomRecording(station_)) {
+            rebuildZoomMenu();
+            station_.host().showMessage(tx(6049, "The zoom table is stored.").toStdString());
+        } else {
+            station_.zoomRecorder.cancel();
+        }
+        window_.closeAllPanels();
+    });
+    connect(zoomCancel, &QPushButton::clicked, this, [this] {
+        station_.zoomRecorder.cancel();
+        window_.closeAllPanels();
+    });
+    window_.registerProcedurePanel(zoomPanel_);
+}
+
+// ---------------------------------------------------------------- calibration handlers
+
+void CalibrationPanels::ccdCalibrationAutoClick() {
+    clearRotation(station_);
+    autoResult_.reset();
+    const CcdCalibration& c = station_.calibration.current();
+    autoX_->setText(calText(4045, "CCD X", c.calX));
+    autoY_->setText(calText(4046, "CCD Y", c.calY));
+    showPanel(autoPanel_);
+    station_.view().redrawOverlay();
+}
+
+void CalibrationPanels::ccdCalibration2Click(int tag) {
+    clearRotation(station_);
+    scale_ = std::make_unique<ScaleCalibration>(rig_, tag == 3 ? static_cast<MarkDetector*>(&rig_) : nullptr);
+    const CcdCalibration& c = station_.calibration.current();
+    scaleX_->setText(calText(4045, "CCD X", c.calX));
+    scaleY_->setText(calText(4046, "CCD Y", c.calY));
+    showPanel(scalePanel_);
+    showScaleState();
+}
+
+void CalibrationPanels::showScaleState() {
+    static const char* const kSteps[] = {"設定左邊線", "設定右邊線", "設定上邊線", "設定下邊線"};
+    const auto s = scale_ ? scale_->step() : ScaleCalibration::Step::Done;
+    const bool done = s == ScaleCalibration::Step::Done;
+    scaleStep_->setEnabled(!done);
+    if (!done) scaleStep_->setText(u8(kSteps[static_cast<int>(s)]));
+    if (const auto g = scale_ ? scale_->guide() : std::nullopt)
+        scaleText_->setText(u8("Line the feature up with the guide at pixel (%1, %2).").arg(g->first).arg(g->second));
+    else
+        scaleText_->setText(u8("Both values are measured: OK stores them."));
+    if (scale_ && scale_->calX()) scaleX_->setText(calText(4045, "CCD X", *scale_->calX()));
+    if (scale_ && scale_->calY()) scaleY_->setText(calText(4046, "CCD Y", *scale_->calY()));
+    scaleOk_->setEnabled(done);
+}
+
+void CalibrationPanels::ccdCalibrationRulerClick() {
+    rulerPanel_->setParent(window_.videoTab());
+    rulerMarks_ = 0;
+    rulerResult_.reset();
+    rulerDistance_->clear();
+    rulerValue_->clear();
+    showPanel(rulerPanel_);
+    rulerText_->setText(u8("Lay the ruler horizontally for X or vertically for Y and choose the axis."));
+    rulerMark_->setEnabled(false);
+}
+
+void CalibrationPanels::showRulerState() {
+    const CcdCalibration& c = station_.calibration.current();
+    const QString now = rulerHorizontal_ ? calText(4045, "CCD X", c.calX) : calText(4046, "CCD Y", c.calY);
+    rulerMark_->setEnabled(rulerMarks_ < 2);
+    if (rulerMarks_ == 0) {
+        rulerMark_->setText(rulerHorizontal_ ? u8("設定左邊線") : u8("設定上邊線"));
+        rulerText_->setText(now + u8("\nPut the picture crosshair on the first mark."));
+    } else if (rulerMarks_ == 1) {
+        rulerMark_->setText(rulerHorizontal_ ? u8("設定右邊線") : u8("設定下邊線"));
+        rulerText_->setText(now + u8("\nPut the picture crosshair on the last mark."));
+    } else {
+        rulerText_->setText(now + u8("\nType the distance between the two marks in mm."));
+    }
+}
+
+void CalibrationPanels::ccdCalibrationShowClick() {
+    const auto t = askText(u8("鏡頭刻度率顯示值"), QString());
+    if (!t) return;
+    const auto v = parseAngleInput(t->toStdString());
+    std::string why;
+    if (!v || !storeLensValue(station_, *v, &why)) station_.host().showMessage(why.empty() ? "The lens value must be a number greater than 0." : why);
+}
+
+void CalibrationPanels::saveCalibrationClick() {
+    FileDialogRequest r;
+    r.title = kCcdSaveTitle;
+    r.folder = station_.home.root().string();
+    r.filter = "CCD files (*.CCD)";
+    r.defaultSuffix = "CCD";
+    const auto path = station_.host().pickSaveFile(r);
+    if (!path) return;
+    const CcdCalibration& c = station_.calibration.current();
+    writeNamedCcd(*path, c.calX, c.calY, &station_.host());
+}
+
+void CalibrationPanels::loadCalibrationClick() {
+    FileDialogRequest r;
+    r.title = kCcdLoadTitle;
+    r.folder = station_.home.root().string();
+    r.filter = "CCD files (*.CCD)";
+    const auto path = station_.host().pickOpenFile(r);
+    if (path) loadNamedCalibration(station_, *path);
+}
+
+void CalibrationPanels::addCalibraClick() {
+    if (station_.config.machineType != 7) return;
+    station_.zoomRecorder.open(station_.config.zoomCompenBaseX, station_.config.zoomCompenBaseY);
+    zoomNum_->setText(QString::fromStdString(station_.zoomRecorder.stepCaption()));
+    compenX_->setText(tx(6056, "Lens offset") + u8(" X ="));
+    compenY_->setText(tx(6056, "Lens offset") + u8(" Y ="));
+    showPanel(zoomPanel_);
+}
+
+void CalibrationPanels::selectZoomStep(int index) {
+    const bool ok = z9::selectZoomStep(station_, index);
+    for (QAction* a : zoomMenu_->actions()) a->setChecked(a->data().toInt() == station_.zoomTable.current && ok);
+    if (!ok) station_.host().showMessage("The zoom step could not be set: the zoom motors did not reach it.");
+}
+
+// ---------------------------------------------------------------- origin and alignment handlers
+
+void CalibrationPanels::ccdOriginClick() {
+    originX_->clear();
+    originY_->clear();
+    originZ_->clear();
+    showPanel(originPanel_);
+}
+
+void CalibrationPanels::angleClick(AlignmentRule rule) {
+    angle_ = std::make_unique<AnglePanel>(rule, station_.coords, station_.alignment, site_);
+    showPanel(rule == AlignmentRule::Horizontal ? hPanel_ : vPanel_);
+    showAnglePanel();
+}
+
+void CalibrationPanels::showAnglePanel() {
+    const bool h = angle_->rule() == AlignmentRule::Horizontal;
+    const auto stage = angle_->stage();
+    using S = AnglePanel::Stage;
+    QLabel* text = h ? hText_ : vText_;
+    QLabel* angle = h ? hAngle_ : vAngle_;
+    const int base = h ? 4055 : 5000;
+    const int caption = h ? 4058 : 5003;
+    static const char* const kTexts[] = {"Bring the crosshair onto the first point.", "Bring the crosshair onto the second point.",
+                                         "Both points are taken: OK applies the angle."};
+    text->setText(tx(base + static_cast<int>(stage), kTexts[static_cast<int>(stage)]));
+    if (stage == S::Ready)
+        angle->setText(tx(caption, "Angle") + number(" = %+8.3f Deg", *angle_->pendingAngle()));
+    else if (stage == S::First)
+        angle->setText(tx(caption, "Angle") + number(" = %+8.3f Deg(Now)", station_.coords.alignedAngle));
+    (h ? hLeft_ : vFirst_)->setEnabled(stage == S::First);
+    if (h) hOriginLeft_->setEnabled(stage == S::First);
+    (h ? hRight_ : vSecond_)->setEnabled(stage == S::Second);
+}
+
+void CalibrationPanels::angleInputClick() {
+    const auto t = askText(u8("輸入角度差"), number("%.4f", station_.coords.angleOffset));
+    if (!t) return;
+    if (!applyAngleInput(station_.coords, t->toStdString())) {
+        station_.host().showMessage("The angle must be a number of degrees.");
+        return;
+    }
+    station_.view().redrawOverlay();
+}
+
+void CalibrationPanels::saveOriginalDataClick() {
+    FileDialogRequest r;
+    r.title = "Save Original Data file";
+    r.folder = station_.home.root().string();
+    r.filter = "*.OGD (*.OGD)";
+    r.defaultSuffix = "OGD";
+    const auto path = station_.host().pickSaveFile(r);
+    if (!path) return;
+    const AlignmentRule rule = station_.alignment.records[1].marker == 2 ? AlignmentRule::Vertical : AlignmentRule::Horizontal;
+    writeOriginalData(*path, originalDataOf(station_.coords, station_.alignment, rule), &station_.host());
+}
+
+void CalibrationPanels::loadOriginalDataClick() {
+    FileDialogRequest r;
+    r.title = "Load Original Data file";
+    r.folder = station_.home.root().string();
+    r.filter = "*.OGD (*.OGD)";
+    const auto path = station_.host().pickOpenFile(r);
+    if (!path) return;
+    const OriginalDataFile base = originalDataOf(station_.coords, station_.alignment, AlignmentRule::Horizontal);
+    OriginalDataFile f;
+    std::string error;
+    if (!readOriginalData(*path, base, f, &error)) {
+        station_.host().showMessage(kOgdReadMessage);
+        return;
+    }
+    applyOriginalData(station_.coords, station_.alignment, f);
+    station_.view().redrawOverlay();
+}
+
+bool CalibrationPanels::autoRunOriginDataClick() {
+    const bool ok = autoRunOriginData(station_);
+    station_.view().redrawOverlay();
+    return ok;
+}
+
+void CalibrationPanels::gotoRecordClick(int step) {
+    loadAlignmentRecords(station_);
+    const auto r = gotoRecord(station_.alignment, step, site_);
+    if (!r) return;
+    station_.link.moveByScale(true, r->scaleX, r->scaleY);
+    if (station_.config.machineType > 5)
+        station_.link.moveToZ(step == 1 ? station_.alignment.firstPoint.workZ : station_.alignment.secondPoint.workZ);
+}
+
+}  // namespace z9::ui

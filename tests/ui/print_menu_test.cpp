@@ -158,6 +158,30 @@ TEST(PrintMenu, PrintByTab) {
     EXPECT_EQ(f.printers.jobs.size(), 3u);
 }
 
+TEST(PrintMenu, PreviewShowsTheDocumentOfTheTab) {
+    Fixture f;
+    MainWindow& w = *f.window;
+    f.addCircles(3);
+    int pages = 0;
+    QString title;
+    f.menu->showPreview = [&](reports::PagedDocument& doc, const QString& t) {
+        reports::PdfPrintHost pdf;
+        pdf.files.push_back(f.file("preview.pdf"));
+        reports::PrintRequest r;
+        auto job = pdf.choosePrinter(r);
+        pages = doc.layout(job->canvas());
+        title = t;
+    };
+    w.pages()->setCurrentWidget(w.dataTab());
+    w.action("miPrintPreview")->trigger();
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(title, "VORTANE ZETA900 SYSTEM");
+    w.pages()->setCurrentWidget(w.pictureTab());
+    w.action("miPrintPreview")->trigger();
+    EXPECT_EQ(title, "VORTANE DORI ZA., LTD. ZETA900 SYSTEM");
+    EXPECT_TRUE(f.printers.jobs.empty());  // a preview prints nothing
+}
+
 TEST(PrintMenu, PageRangeOfTheDialog) {
     Fixture f;
     f.addCircles(400);

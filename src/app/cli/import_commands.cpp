@@ -249,6 +249,14 @@ bool parsePair(const std::string& text, double factor, double& up, double& low) 
     return true;
 }
 
+// A deviation as the output lines show it: "-0.000" reads as a sign, so a value that rounds to zero is
+// shown without one.
+std::string shown(const DisplayState& d, double um) {
+    std::string t = d.toDisplay(um);
+    if (!t.empty() && t[0] == '-' && t.find_first_of("123456789") == std::string::npos) t.erase(0, 1);
+    return t;
+}
+
 int runCompare(int argc, char** argv) {
     CLI::App app{"Measured holes against their CNC standard.", "compare"};
     std::string file, stdFile, xyTol, report = "dia", out, unit = "um";
@@ -307,7 +315,7 @@ int runCompare(int argc, char** argv) {
     for (int i = 0; i < c.count(); ++i) {
         const ComparisonRow r = c.row(i);
         ng += !r.ok();
-        lines += std::to_string(i + 1) + " " + d.toDisplay(r.dx) + " " + d.toDisplay(r.dy) + " " + d.toDisplay(r.dd) +
+        lines += std::to_string(i + 1) + " " + shown(d, r.dx) + " " + shown(d, r.dy) + " " + shown(d, r.dd) +
                  (r.ok() ? " OK\n" : " NG\n");
     }
     std::fwrite(lines.data(), 1, lines.size(), stdout);

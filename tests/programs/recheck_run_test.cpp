@@ -29,9 +29,14 @@ struct Machine : FakeContext {
     int failMoveNo = -1;  // the n-th XY move (0-based) fails
     int moveResult = 4;
     int moveCalls = 0;
+    int refusals = 0;     // the next moves refused (a late position on a busy computer)
     int moveToXY(double x, double y) override {
         FakeContext::moveToXY(x, y);
         if (moveCalls++ == failMoveNo) return 2;  // the command could not be written
+        if (refusals > 0) {
+            --refusals;
+            return 0;
+        }
         position.x = x;
         position.y = y;
         return moveResult;
@@ -378,6 +383,24 @@ TEST(RecheckRun, TargetsRefusedBeforeTheMove) {
         EXPECT_EQ(g.machine.moves.size(), 1u);
         EXPECT_EQ(s.results.size(), 1u);
         EXPECT_FALSE(s.message.empty());
+    }
+}
+
+TEST(RecheckRun, RefusedMoveSentAgainAtMostTwice) {
+    struct Case {
+        int refusals;
+        bool brokeOff;
+        std::size_t moves;
+    } cases[] = {{0, false, 1}, {2, false, 3}, {3, true, 3}};
+    for (const Case& c : cases) {
+        Rig g;
+        g.add(circleRecord(1, 1000, 1000, 500));
+        g.circleFound(1000, 1000, 500);
+        g.machine.refusals = c.refusals;
+        const RecheckSummary s = g.run.run(0);
+        EXPECT_EQ(s.brokeOff, c.brokeOff) << c.refusals;
+        EXPECT_EQ(g.machine.moves.size(), c.moves) << c.refusals;
+        EXPECT_DOUBLE_EQ(g.list.at(0).value1, 500);
     }
 }
 

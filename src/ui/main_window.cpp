@@ -26,6 +26,7 @@
 #include "ui/measure_menu.h"
 #include "ui/print_menu.h"
 #include "ui/recheck_panel.h"
+#include "ui/spc_menu.h"
 #include "ui/system_setup_panel.h"
 #include "ui/video_panel.h"
 
@@ -84,6 +85,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     new LaserPanel(*this, station_);                    // Laser menu, laser panels, SpeedButtonLaser
     new CalibrationPanels(*this, station_);             // magnification, zoom table, origin and alignment
     new PrintMenu(*this, station_);                     // Print, Excel export, labels (F8), basic data
+    new SpcMenu(*this, station_);                       // SPC menu, chart tab, hole reports and charts
     new RecheckPanel(*this, station_);                  // re-check run, Auto Measure, Go To (keys A Z G R S X)
     station_.setView(this);
     if (options_.runStartup) {

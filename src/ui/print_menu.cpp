@@ -17,6 +17,7 @@
 #include "ui/form_input_basic_data.h"
 #include "ui/main_window.h"
 #include "ui/print_host_qt.h"
+#include "ui/spc_menu.h"
 
 namespace z9::ui {
 
@@ -113,7 +114,10 @@ void PrintMenu::miPrintClick() {
     QWidget* tab = window_.pages()->currentWidget();
     if (tab == window_.pictureTab()) printPicture();
     else if (tab == window_.videoTab() || tab == window_.dataTab()) printMeasurementReport();
-    // The chart tab prints its chart (nothing while it is empty); the edit-measure tab its graphic.
+    else if (tab == window_.chartTab()) {
+        // The chart tab prints its chart (nothing while it is empty).
+        if (auto* spc = window_.findChild<SpcMenu*>()) spc->printChart();
+    }
 }
 
 bool PrintMenu::printMeasurementReport() {

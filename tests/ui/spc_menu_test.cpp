@@ -108,6 +108,12 @@ TEST(SpcMenuWindow, StandardTableChartAndPrint) {
     const std::string text = pdfText(pdf);
     EXPECT_NE(text.find("Total : 8"), std::string::npos) << text;
     EXPECT_NE(text.find("D2"), std::string::npos);
+
+    // The File menu's print on the chart tab prints the same chart.
+    const std::string again = f.dir.filePath("again.pdf").toStdString();
+    f.printers.files.push_back(again);
+    f.window->action(QStringLiteral("miPrint"))->trigger();
+    EXPECT_NE(pdfText(again).find("Total : 8"), std::string::npos);
 }
 
 TEST(SpcMenuWindow, HoleChartsAndTheRings) {

@@ -79,31 +79,6 @@ bool readList(const std::string& file, MeasureList& list, const DisplayState& d)
     return true;
 }
 
-// "A-B", "A-" or "A" (from 1): false for anything else, "0" and a reversed range.
-bool parsePages(const std::string& text, reports::PageRange& range) {
-    auto number = [](const std::string& s, int& out) {
-        double v = 0;
-        if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || !parseWholeNumber(s, v) || v < 1 ||
-            v > 1e9)
-            return false;
-        out = static_cast<int>(v);
-        return true;
-    };
-    const std::size_t dash = text.find('-');
-    if (dash == std::string::npos) {
-        if (!number(text, range.from)) return false;
-        range.to = range.from;
-        return true;
-    }
-    if (!number(text.substr(0, dash), range.from)) return false;
-    const std::string to = text.substr(dash + 1);
-    if (to.empty()) {
-        range.to = 1000000000;
-        return true;
-    }
-    return number(to, range.to) && range.to >= range.from;
-}
-
 int runPrint(int argc, char** argv) {
     CLI::App app{"Prints the measurement report of a data file to a PDF file (A4, 600 dpi).", "print"};
     DisplayOptions o;
@@ -127,7 +102,7 @@ int runPrint(int argc, char** argv) {
         return app::kExitUsage;
     }
     reports::PageRange range;
-    if (!pages.empty() && !parsePages(pages, range)) {
+    if (!pages.empty() && !reports::parsePageRange(pages, range)) {
         std::fprintf(stderr, "--pages %s: expected A-B, A- or A with 1 <= A <= B\n", pages.c_str());
         return app::kExitUsage;
     }

@@ -95,7 +95,11 @@ FormDataComparison::FormDataComparison(const DisplayState& display, QWidget* par
     auto* print = button("btPrint", "Print...");
     print->setProperty("Tag", 2);
     connect(print, &QPushButton::clicked, this, [this] {
-        if (auto why = printCheck(); why && message) message(*why);
+        if (auto why = printCheck()) {
+            if (message) message(*why);
+        } else if (this->print) {
+            this->print();
+        }
     });
     connect(button("ButtonOK", "OK"), &QPushButton::clicked, this, &QDialog::accept);
     v->addLayout(row);

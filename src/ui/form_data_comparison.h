@@ -61,6 +61,8 @@ public:
     // Asks for the report file (set by the owner); empty when cancelled.
     std::function<std::string()> pickReportFile;
     std::function<void(const std::string&)> message;
+    // Prints the hole report once btPrint's checks pass (set by the owner of the printing).
+    std::function<void()> print;
 
 private:
     const DisplayState& display_;

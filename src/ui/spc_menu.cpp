@@ -27,6 +27,7 @@
 #include "shell/atomic_file.h"
 #include "shell/line_reader.h"
 #include "ui/cnc_menu.h"
+#include "ui/form_data_comparison.h"
 #include "ui/form_input_basic_data.h"
 #include "ui/main_window.h"
 #include "ui/print_menu.h"
@@ -234,6 +235,17 @@ SpcMenu::SpcMenu(MainWindow& window, Station& station) : QObject(&window), windo
     stdDialog_->resize(560, 420);
     buildMenu();
     buildTab();
+    if (auto* cnc = window_.findChild<CncMenu*>(); cnc && cnc->formDataComparison())
+        cnc->formDataComparison()->print = [this] { printKind(2); };
+}
+
+bool SpcMenu::printKind(int kind) {
+    const int shown = kind_;
+    kind_ = kind;
+    const bool printed = printChart();
+    kind_ = shown;
+    pictureKey_.reset();
+    return printed;
 }
 
 SpcMenu::~SpcMenu() = default;

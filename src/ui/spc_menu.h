@@ -87,6 +87,8 @@ public:
     void miCNCDIAClick(int kind);
     // ButtonPrintXRChartClick (and miPrint on the chart tab): false when nothing was printed.
     bool printChart();
+    // Prints report or chart `kind` without showing it (the comparison dialog's btPrint: kind 2).
+    bool printKind(int kind);
     // EditRadarBKExit for the edit with tag `tag` (0–5).
     void ringEditExit(int tag);
 

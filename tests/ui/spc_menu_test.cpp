@@ -18,6 +18,7 @@
 #include "reports/print_host.h"
 #include "shell/scripted_host.h"
 #include "ui/cnc_menu.h"
+#include "ui/form_data_comparison.h"
 #include "ui/main_window.h"
 #include "ui/print_menu.h"
 #include "ui/spc_menu.h"
@@ -135,6 +136,19 @@ TEST(SpcMenuWindow, HoleChartsAndTheRings) {
         EXPECT_GT(inked(f.spc->paintBox()->picture()), 1000) << kind;
         EXPECT_EQ(f.spc->ringEdit(0)->parentWidget()->isVisibleTo(f.window.get()), kind == 5) << kind;
     }
+
+    // The comparison dialog's print: the hole report.
+    const std::string pdf = f.dir.filePath("holes.pdf").toStdString();
+    f.printers.files.push_back(pdf);
+    auto* cnc = f.window->findChild<CncMenu*>();
+    cnc->tolerance().toolsFrom(cnc->standards());  // the tool table's rows
+    auto* comparison = cnc->formDataComparison();
+    comparison->prepare(f.window.station->list, f.window->findChild<CncMenu*>()->standards(),
+                        f.window->findChild<CncMenu*>()->tolerance());
+    f.host.messages.clear();
+    comparison->findChild<QPushButton*>(QStringLiteral("btPrint"))->click();
+    EXPECT_NE(pdfText(pdf).find("X,Y TOLERANCE"), std::string::npos)
+        << (f.host.messages.empty() ? std::string() : f.host.messages.back());
 
     // Equal X,Y tolerances are refused before anything is shown.
     f.window->findChild<CncMenu*>()->tolerance().xyUp = 0;

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "station/calibration_site.h"
 #include "station/station.h"
 #include "ui/edit_commands.h"
 #include "ui/form_scan_area.h"
 #include "ui/key_router.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
+#include "ui/print_menu.h"
 
 namespace z9::ui {
 
@@ -97,12 +99,45 @@ const std::vector<const char*>& RecheckPanel::listCommands() {
     return names;
 }
 
+namespace {
+
+// Keys S and X: the Station's automatic re-alignment from the original-data records.
+class StationRealign : public programs::RealignHook {
+public:
+    explicit StationRealign(Station& s) : station_(s) {}
+    bool autoRunOriginData() override { return z9::autoRunOriginData(station_); }
+
+private:
+    Station& station_;
+};
+
+// The run's label batches on the label printer; without one the batches are switched off.
+class PrintMenuLabels : public programs::LabelHook {
+public:
+    PrintMenuLabels(PrintMenu& menu, programs::RecheckRun& run) : menu_(menu), run_(run) {}
+    void printLabels(int first, int last) override {
+        if (menu_.printLabelRange(first, last).noPrinter) run_.settings.errorPrintOut = false;
+    }
+
+private:
+    PrintMenu& menu_;
+    programs::RecheckRun& run_;
+};
+
+}  // namespace
+
 RecheckPanel::RecheckPanel(MainWindow& window, Station& station)
     : QObject(&window), window_(window), station_(station), noRealign_(station.host()) {
     setObjectName(QStringLiteral("RecheckPanel"));
     host_ = std::make_unique<Host>(*this, station_);
     run_ = std::make_unique<programs::RecheckRun>(station_.list, station_.session.machine, station_.session.detector,
                                                   *host_, station_.run.automaticRun);
+    stationRealign_ = std::make_unique<StationRealign>(station_);
+    realign_ = stationRealign_.get();
+    if (auto* print = window_.findChild<PrintMenu*>()) {
+        printLabels_ = std::make_unique<PrintMenuLabels>(*print, *run_);
+        run_->labels = printLabels_.get();
+    }
     buildControls();
     buildMenu();
     addKeys();

@@ -71,6 +71,9 @@ private:
     std::unique_ptr<programs::RecheckRun> run_;
     programs::NoRealign noRealign_;
     programs::RealignHook* realign_ = &noRealign_;
+    // The window's own hooks: the Station's automatic re-alignment and the label printer.
+    std::unique_ptr<programs::RealignHook> stationRealign_;
+    std::unique_ptr<programs::LabelHook> printLabels_;
     FormScanArea* scanArea_ = nullptr;
     QFrame* dataPanel_ = nullptr;
     QPushButton* autoButton_ = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "temp_home.h"
 #include "coords/alignment.h"
 #include "shell/units.h"
 #include "sim/scene.h"
@@ -26,21 +27,7 @@ namespace {
 
 using namespace z9;
 
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zeta900-align-XXXXXX").string();
-        if (char* p = mkdtemp(pattern.data())) path_ = p;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using app::TempHome;
 
 // The round feature of the scene nearest to (xUm, yUm), in µm; nullopt without one.
 std::optional<PlanePoint> nearestRound(const sim::Scene& scene, double xUm, double yUm) {
@@ -107,7 +94,7 @@ int runAlign(int argc, char** argv) {
             std::fprintf(stderr, "Go to fail: %g,%g is outside the travel of the stage\n", p.x / k, p.y / k);
             return app::kExitRefused;
         }
-    TempHome temp;
+    TempHome temp{"zeta900-align"};
     options.home = home.empty() ? temp.path() : home;
     ConsoleHost host;
     host.quiet = {"Connected OK"};

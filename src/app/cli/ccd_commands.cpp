@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "temp_home.h"
 #include "coords/ccd_files.h"
 #include "coords/ccd_procedures.h"
 #include "shell/home_folder.h"
@@ -27,21 +28,7 @@ namespace {
 
 using namespace z9;
 
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zeta900-ccd-XXXXXX").string();
-        if (char* p = mkdtemp(pattern.data())) path_ = p;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using app::TempHome;
 
 int runShow(const std::string& home, const std::string& file) {
     const std::filesystem::path path =
@@ -75,7 +62,7 @@ int runCalibrate(const std::string& scenePath, const std::string& homeGiven, con
         std::fprintf(stderr, "%s\n", e.what());
         return app::kExitRefused;
     }
-    TempHome temp;
+    TempHome temp{"zeta900-ccd"};
     options.home = homeGiven.empty() ? temp.path() : homeGiven;
     const double x = at[0] * umPerUnit, y = at[1] * umPerUnit;
     const auto& travel = options.loadedScene->machine.travelMm;

@@ -75,6 +75,18 @@ bool holePairs(const MeasureList& list, const std::string& stdPath, std::vector<
     return true;
 }
 
+// The basic data of report `kind`: `basic`, or the kind's file in the home folder (which may not
+// exist yet: an empty header). False, with the message, when it can't be read.
+bool readBasic(const std::string& basic, const std::string& home, int kind, BasicData& out) {
+    const std::string path = basic.empty() ? HomeFolder::resolve(home).file(reportKind(kind).file).string() : basic;
+    const ReadResult read = readBasicDataFile(path, out);
+    if (read == ReadResult::Unreadable || (read == ReadResult::Missing && !basic.empty())) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), kCantReadBasicData);
+        return false;
+    }
+    return true;
+}
+
 void printPrefixed(const char* prefix, const SpcFigures& f) {
     for (const std::string& l : spcKeyValueLines(f)) std::printf("%s%s\n", prefix, l.c_str());
 }
@@ -122,14 +134,8 @@ int runChart(int argc, char** argv) {
     const bool holes = !stdPath.empty();
     const int kind = type == "radar" ? 4 : type == "histogram" ? 5 : type == "deviation" ? (circles ? 7 : 6) : holes ? 3 : 31;
 
-    const HomeFolder homeFolder = HomeFolder::resolve(home);
     ChartSetup setup;
-    const std::string basicPath = basic.empty() ? homeFolder.file(reportKind(kind).file).string() : basic;
-    const ReadResult read = readBasicDataFile(basicPath, setup.basic);
-    if (read == ReadResult::Unreadable || (read == ReadResult::Missing && !basic.empty())) {
-        std::fprintf(stderr, "%s: %s\n", basicPath.c_str(), kCantReadBasicData);
-        return app::kExitRefused;
-    }
+    if (!readBasic(basic, home, kind, setup.basic)) return app::kExitRefused;
 
     MeasureList list;
     if (!app::readListFile(file, list)) return app::kExitRefused;
@@ -265,13 +271,7 @@ int runHoles(int argc, char** argv) {
         std::fprintf(stderr, "Tolerance are wrong.\n");
         return app::kExitRefused;
     }
-    const HomeFolder homeFolder = HomeFolder::resolve(home);
-    const std::string basicPath = basic.empty() ? homeFolder.file(reportKind(kind).file).string() : basic;
-    const ReadResult read = readBasicDataFile(basicPath, setup.basic);
-    if (read == ReadResult::Unreadable || (read == ReadResult::Missing && !basic.empty())) {
-        std::fprintf(stderr, "%s: %s\n", basicPath.c_str(), kCantReadBasicData);
-        return app::kExitRefused;
-    }
+    if (!readBasic(basic, home, kind, setup.basic)) return app::kExitRefused;
     MeasureList list;
     if (!app::readListFile(file, list)) return app::kExitRefused;
     programs::CncStandardList standards;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "temp_home.h"
 #include "laser/four_base.h"
 #include "laser/laser_basic_data.h"
 #include "laser/laser_session.h"
@@ -36,21 +37,7 @@ namespace {
 using namespace z9;
 namespace fs = std::filesystem;
 
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (fs::temp_directory_path() / "zeta900-laser-XXXXXX").string();
-        if (char* p = mkdtemp(pattern.data())) path_ = p;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using app::TempHome;
 
 // The options every machine command shares.
 struct MachineOptions {
@@ -180,7 +167,7 @@ public:
     }
 
 private:
-    TempHome temp_;
+    TempHome temp_{"zeta900-laser"};
 };
 
 bool parseXY(const std::string& s, double& x, double& y) {

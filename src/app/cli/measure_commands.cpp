@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "temp_home.h"
 #include "geometry/plane.h"
 #include "shell/units.h"
 #include "sim/scene.h"
@@ -42,22 +43,7 @@ const KindChoice* findKind(const std::string& name) {
     return nullptr;
 }
 
-// A temporary home folder for runs without --home, removed at the end.
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zeta900-cli-XXXXXX").string();
-        if (char* p = mkdtemp(pattern.data())) path_ = p;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using app::TempHome;
 
 // --- truth from the scene ------------------------------------------------------------------------
 

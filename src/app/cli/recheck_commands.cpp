@@ -13,6 +13,7 @@
 #include <string>
 
 #include "command_registry.h"
+#include "temp_home.h"
 #include "data/file_ops.h"
 #include "list_file.h"
 #include "programs/recheck_link_host.h"
@@ -28,21 +29,7 @@ namespace {
 
 using namespace z9;
 
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zeta900-cli-XXXXXX").string();
-        if (char* p = mkdtemp(pattern.data())) path_ = p;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using app::TempHome;
 
 // Manual points are confirmed where the stage stands (--manual ok) or left (--manual cancel).
 class ConsoleRecheckHost : public programs::LinkRecheckHost {

@@ -405,7 +405,7 @@ TEST(FileOps, NewSaveAndSaveAsFollowTheDialogs) {
     fs::remove(dir / "a.REP");
     EXPECT_TRUE(saveMeasurement(list, state, home, host, false, report, d, 445.12));
     EXPECT_TRUE(fs::exists(dir / "a.REP"));
-    // A report that cannot be written: the Part's message and no data file.
+    // A report that cannot be written: its message and no data file.
     host.saveFiles = {(dir / "missing" / "b.REP").string(), (dir / "b.ORG").string()};
     EXPECT_FALSE(saveMeasurement(list, state, home, host, true, report, d, 445.12));
     EXPECT_EQ(host.messages.back(), "Can't open this file.");

@@ -84,7 +84,7 @@ TEST(SpcMenuWindow, StandardTableChartAndPrint) {
     ASSERT_NE(f.spc, nullptr);
     ASSERT_NE(f.window->action(QStringLiteral("miSPCChart")), nullptr);
 
-    // The chart before a standard table: the Part's message, no chart.
+    // The chart before a standard table: the message, no chart.
     f.spc->miCNCDIAClick(31);
     ASSERT_FALSE(f.host.messages.empty());
     EXPECT_EQ(f.host.messages.back(), "Please set STD Value and tolerance first.");

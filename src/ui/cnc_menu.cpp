@@ -109,21 +109,13 @@ void CncMenu::loadList(MeasureList&& fresh) {
     emit window_.listLoaded();
 }
 
-void CncMenu::miLoadCNCClick() {
-    formCnc_->fill(drill_, drillFile_);
-    if (runDialog(formCnc_) != QDialog::Accepted) return;
-    drill_ = formCnc_->settings();
-    drillFile_ = formCnc_->fileName();
-    std::string text;
-    if (!readFile(drillFile_, text, "Can't open '" + drillFile_ + "' file.")) return;
-    MeasureList fresh;
-    programs::DrillInfo info;
-    if (auto e = programs::readDrillFile(text, drill_, fresh, info)) return refused(drillFile_, *e);
-    loadList(std::move(fresh));
-    for (const std::string& note : info.notes) station_.host().showMessage(drillFile_ + ":" + note);
-}
+void CncMenu::miLoadCNCClick() { loadDrill(programs::readDrillFile, true); }
 
-void CncMenu::miLoadCNCFileNClick() {
+void CncMenu::miLoadCNCFileNClick() { loadDrill(programs::readDrillFileN, false); }
+
+// The drill dialog, then its file read by `reader` into a new list that replaces the old one.
+template <typename Reader>
+void CncMenu::loadDrill(Reader reader, bool showNotes) {
     formCnc_->fill(drill_, drillFile_);
     if (runDialog(formCnc_) != QDialog::Accepted) return;
     drill_ = formCnc_->settings();
@@ -132,8 +124,10 @@ void CncMenu::miLoadCNCFileNClick() {
     if (!readFile(drillFile_, text, "Can't open '" + drillFile_ + "' file.")) return;
     MeasureList fresh;
     programs::DrillInfo info;
-    if (auto e = programs::readDrillFileN(text, drill_, fresh, info)) return refused(drillFile_, *e);
+    if (auto e = reader(text, drill_, fresh, info)) return refused(drillFile_, *e);
     loadList(std::move(fresh));
+    if (showNotes)
+        for (const std::string& note : info.notes) station_.host().showMessage(drillFile_ + ":" + note);
 }
 
 void CncMenu::miLoadDXFClick() {

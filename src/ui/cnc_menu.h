@@ -65,6 +65,8 @@ private:
     bool readFile(const std::string& path, std::string& text, const std::string& cantOpen);
     void refused(const std::string& path, const LineError& e);
     bool applyToolTable();
+    template <typename Reader>
+    void loadDrill(Reader reader, bool showNotes);
 
     MainWindow& window_;
     Station& station_;

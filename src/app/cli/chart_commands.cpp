@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "display_options.h"
 #include "list_file.h"
 #include "paint/paint_files.h"
 #include "programs/cnc_standard.h"
@@ -127,10 +128,7 @@ int runChart(int argc, char** argv) {
                      type.c_str());
         return app::kExitUsage;
     }
-    DisplayState display;
-    Unit u = Unit::Micrometre;
-    parseUnit(unit, u);
-    display.setUnit(u);
+    const DisplayState display = app::displayOf(unit, 3);
     const bool holes = !stdPath.empty();
     const int kind = type == "radar" ? 4 : type == "histogram" ? 5 : type == "deviation" ? (circles ? 7 : 6) : holes ? 3 : 31;
 
@@ -257,9 +255,7 @@ int runHoles(int argc, char** argv) {
     }
     HoleReportSetup setup;
     setup.kind = kind;
-    Unit u = Unit::Micrometre;
-    parseUnit(unit, u);
-    setup.display.setUnit(u);
+    setup.display = app::displayOf(unit, 3);
     const double f = setup.display.unitFactor;
 
     programs::CncTolerance tol;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command_registry.h"
+#include "display_options.h"
 #include "list_file.h"
 #include "data/data_file.h"
 #include "data/file_ops.h"
@@ -23,27 +24,6 @@
 namespace {
 
 using namespace z9;
-
-struct CommonOptions {
-    std::string home;
-    std::string unit = "um";  // numbers in µm unless --unit
-    int decimals = 3;
-};
-
-void addDisplayOptions(CLI::App& app, CommonOptions& o) {
-    app.add_option("--home", o.home, "home folder (default $ZETA900_HOME or ~/.local/share/zeta900)");
-    app.add_option("--unit", o.unit, "display unit: mm, um (default), inch or mil")->check(CLI::IsMember({"mm", "um", "inch", "mil"}));
-    app.add_option("--decimals", o.decimals, "digits after the decimal point (0-7)")->check(CLI::Range(0, 7));
-}
-
-DisplayState displayOf(const CommonOptions& o) {
-    DisplayState d;
-    Unit u = Unit::Millimetre;
-    parseUnit(o.unit, u);
-    d.setUnit(u);
-    d.decimals = o.decimals;
-    return d;
-}
 
 bool writeOut(const std::string& out, const std::string& text) {
     if (out.empty() || out == "-") {
@@ -60,11 +40,11 @@ bool writeOut(const std::string& out, const std::string& text) {
 
 int runList(int argc, char** argv) {
     CLI::App app{"Prints the measurement grid of a data file: one line per record, nine tab-separated columns.", "list"};
-    CommonOptions o;
+    app::DisplayOptions o;
     std::string file;
     int view = 0;
     app.add_option("FILE", file, "data file (any revision)")->required();
-    addDisplayOptions(app, o);
+    app::addDisplayOptions(app, o);
     app.add_option("--view", view, "grid view mode: 0 positions, 1 nominal and tolerances")->check(CLI::Range(0, 1));
     try {
         app.parse(argc, argv);
@@ -74,7 +54,7 @@ int runList(int argc, char** argv) {
     MeasureList list;
     DataFileInfo info;
     if (!app::readListFile(file, list, &info)) return app::kExitRefused;
-    DisplayState d = displayOf(o);
+    DisplayState d = app::displayOf(o);
     d.gridViewMode = view;
     GridModel grid(list, d);
     grid.refreshGrid();
@@ -93,14 +73,14 @@ int runList(int argc, char** argv) {
 
 int runReport(int argc, char** argv) {
     CLI::App app{"Writes the report file of a data file with the report format of an FMD file.", "report"};
-    CommonOptions o;
+    app::DisplayOptions o;
     std::string file, fmd, out;
     bool valueType = false;
     app.add_option("FILE", file, "data file (any revision)")->required();
     app.add_option("--fmd", fmd, "report format file (default: DataForm.FMD of the home folder)");
     app.add_option("-o,--output", out, "report file to write (default: standard output)");
     app.add_flag("--value-type", valueType, "labelled value texts (D:, L:, ...) in the Value column");
-    addDisplayOptions(app, o);
+    app::addDisplayOptions(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -129,7 +109,7 @@ int runReport(int argc, char** argv) {
     MeasureList list;
     DataFileInfo info;
     if (!app::readListFile(file, list, &info)) return app::kExitRefused;
-    const DisplayState d = displayOf(o);
+    const DisplayState d = app::displayOf(o);
     GridModel grid(list, d);
     grid.refreshGrid();  // origin-dependent kinds follow their origin, as after opening
     return writeOut(out, reportText(list, settings.format, d, settings.options)) ? app::kExitOk : app::kExitRefused;

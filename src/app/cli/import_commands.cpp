@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "display_options.h"
 #include "data/data_file.h"
 #include "programs/cnc_standard.h"
 #include "programs/cnc_tools.h"
@@ -76,15 +77,6 @@ bool readList(const std::string& file, MeasureList& list) {
     return true;
 }
 
-DisplayState displayOf(const std::string& unit, int decimals) {
-    DisplayState d;
-    Unit u = Unit::Micrometre;
-    parseUnit(unit, u);
-    d.setUnit(u);
-    d.decimals = decimals;
-    return d;
-}
-
 struct DrillOptions {
     std::string file, out, unit = "inch", zeros, coord, too, toolUnit, std, home;
     int format = -1;
@@ -116,7 +108,7 @@ int runDrill(const DrillOptions& o, bool numbered) {
     const CcdCalibration cal = homeCalibration(o.home);
     const std::string data = dataFileText(list, cal.magnification);
     std::string stdText;
-    if (!o.std.empty()) stdText = stdFileText(list, displayOf(std::string(unitWord(s.unit)), 3));
+    if (!o.std.empty()) stdText = stdFileText(list, app::displayOf(std::string(unitWord(s.unit)), 3));
     if (!writeOrFail(o.out, data)) return app::kExitRefused;
     if (!o.std.empty() && !writeOrFail(o.std, stdText)) return app::kExitRefused;
     for (const std::string& note : info.notes) std::fprintf(stderr, "%s:%s\n", o.file.c_str(), note.c_str());
@@ -235,7 +227,7 @@ int runStd(int argc, char** argv) {
     }
     MeasureList list;
     if (!readList(file, list)) return app::kExitRefused;
-    if (!writeOrFail(out, stdFileText(list, displayOf(unit, decimals)))) return app::kExitRefused;
+    if (!writeOrFail(out, stdFileText(list, app::displayOf(unit, decimals)))) return app::kExitRefused;
     std::printf("# std records=%d\n", list.count());
     return app::kExitOk;
 }
@@ -275,7 +267,7 @@ int runCompare(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
     }
-    const DisplayState d = displayOf(unit, decimals);
+    const DisplayState d = app::displayOf(unit, decimals);
     CncTolerance tol;
     if (!xyTol.empty() && !parsePair(xyTol, d.unitFactor, tol.xyUp, tol.xyLow)) {
         std::fprintf(stderr, "compare: --xy-tol takes UP,LOW\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "display_options.h"
 #include "list_file.h"
 #include "data/file_ops.h"
 #include "data/grid_model.h"
@@ -30,27 +31,6 @@
 namespace {
 
 using namespace z9;
-
-struct DisplayOptions {
-    std::string home;
-    std::string unit = "um";
-    int decimals = 3;
-};
-
-void addDisplayOptions(CLI::App& app, DisplayOptions& o) {
-    app.add_option("--home", o.home, "home folder (default $ZETA900_HOME or ~/.local/share/zeta900)");
-    app.add_option("--unit", o.unit, "display unit: mm, um (default), inch or mil")->check(CLI::IsMember({"mm", "um", "inch", "mil"}));
-    app.add_option("--decimals", o.decimals, "digits after the decimal point (0-7)")->check(CLI::Range(0, 7));
-}
-
-DisplayState displayOf(const DisplayOptions& o) {
-    DisplayState d;
-    Unit u = Unit::Millimetre;
-    parseUnit(o.unit, u);
-    d.setUnit(u);
-    d.decimals = o.decimals;
-    return d;
-}
 
 // The report format: `fmd`, or the home's DataForm.FMD (missing: no column, with a note).
 bool loadFormat(const std::string& fmd, const HomeFolder& home, ReportFormat& format) {
@@ -81,7 +61,7 @@ bool readList(const std::string& file, MeasureList& list, const DisplayState& d)
 
 int runPrint(int argc, char** argv) {
     CLI::App app{"Prints the measurement report of a data file to a PDF file (A4, 600 dpi).", "print"};
-    DisplayOptions o;
+    app::DisplayOptions o;
     std::string file, basic, pages, fmd, now, out;
     int kind = reports::kMeasurementReportKind;
     app.add_option("FILE", file, "data file (any revision)")->required();
@@ -91,7 +71,7 @@ int runPrint(int argc, char** argv) {
     app.add_option("--fmd", fmd, "report format file (default: DataForm.FMD of the home folder)");
     app.add_option("--now", now, "date and time of the footers, \"YYYY-MM-DD HH:MM:SS\"");
     app.add_option("-o,--output", out, "PDF file to write")->required();
-    addDisplayOptions(app, o);
+    app::addDisplayOptions(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -129,7 +109,7 @@ int runPrint(int argc, char** argv) {
     SystemConfig config;
     if (std::filesystem::exists(home.file(kConfigFileName)) && readSystemConfig(home.file(kConfigFileName), config, nullptr))
         setup.sizeSummary = config.printRange != 0;
-    setup.display = displayOf(o);
+    setup.display = app::displayOf(o);
     setup.options.valueType = setup.basic.showValueType;
     MeasureList list;
     if (!readList(file, list, setup.display)) return app::kExitRefused;
@@ -159,14 +139,14 @@ int runPrint(int argc, char** argv) {
 
 int runXlsx(int argc, char** argv) {
     CLI::App app{"Writes the measurement list of a data file as a spreadsheet (.xlsx).", "xlsx"};
-    DisplayOptions o;
+    app::DisplayOptions o;
     std::string file, fmd, out;
     bool valueType = false;
     app.add_option("FILE", file, "data file (any revision)")->required();
     app.add_option("--fmd", fmd, "report format file (default: DataForm.FMD of the home folder)");
     app.add_flag("--value-type", valueType, "labelled value texts (D:, L:, ...) in the Value column");
     app.add_option("-o,--output", out, "spreadsheet to write")->required();
-    addDisplayOptions(app, o);
+    app::addDisplayOptions(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -175,7 +155,7 @@ int runXlsx(int argc, char** argv) {
     const HomeFolder home = HomeFolder::resolve(o.home);
     ReportFormat format;
     if (!loadFormat(fmd, home, format)) return app::kExitRefused;
-    const DisplayState d = displayOf(o);
+    const DisplayState d = app::displayOf(o);
     MeasureList list;
     if (!readList(file, list, d)) return app::kExitRefused;
     ReportOptions options;
@@ -211,7 +191,7 @@ int runLabels(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
     }
-    DisplayState d = displayOf({"", unit, decimals});
+    DisplayState d = app::displayOf(unit, decimals);
     d.gridViewMode = view;
     MeasureList list;
     if (!readList(file, list, d)) return app::kExitRefused;

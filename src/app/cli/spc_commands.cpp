@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command_registry.h"
+#include "display_options.h"
 #include "list_file.h"
 #include "reports/spc_sample.h"
 #include "reports/spc_statistics.h"
@@ -40,10 +41,7 @@ int runSpc(int argc, char** argv) {
         std::fprintf(stderr, "spc: --sample must not be negative\n");
         return app::kExitUsage;
     }
-    DisplayState display;
-    Unit u = Unit::Micrometre;
-    parseUnit(unit, u);
-    display.setUnit(u);
+    const DisplayState display = app::displayOf(unit, 3);
 
     MeasureList list;
     if (!app::readListFile(file, list)) return app::kExitRefused;

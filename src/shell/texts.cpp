@@ -1,8 +1,7 @@
 #include "shell/texts.h"
 
-#include <charconv>
-#include <mutex>
-#include <unordered_map>
+#include <atomic>
+#include <cstdio>
 
 namespace z9 {
 
@@ -10,69 +9,59 @@ extern const std::string_view kDefaultTextsSource;
 
 namespace {
 
-using Table = std::unordered_map<int, std::string>;
-
-void parseInto(std::string_view src, Table& table, int* count) {
-    std::size_t pos = 0;
-    while (pos < src.size()) {
-        std::size_t end = src.find('\n', pos);
-        if (end == std::string_view::npos) end = src.size();
-        std::string_view line = src.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
-        std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) continue;
-        int id = 0;
-        auto [p, ec] = std::from_chars(line.data(), line.data() + tab, id);
-        if (ec != std::errc{} || p != line.data() + tab) continue;
-        std::string value;
-        std::string_view t = line.substr(tab + 1);
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == 'n') {
-                value += '\n';
-                ++i;
-            } else {
-                value += t[i];
-            }
-        }
-        table[id] = std::move(value);
-        if (count) ++*count;
+std::shared_ptr<const LanguagePack> makeDefault() {
+    LineError e;
+    auto pack = parseLanguagePack(kDefaultTextsSource, &e, false);
+    if (!pack) {
+        // The build checks the default texts; reaching this means a broken build input.
+        std::fprintf(stderr, "default texts, line %d: %s\n", e.line, e.reason.c_str());
+        return std::make_shared<LanguagePack>();
     }
+    return std::make_shared<const LanguagePack>(std::move(*pack));
 }
 
-const Table& defaults() {
-    static const Table t = [] {
-        Table table;
-        parseInto(kDefaultTextsSource, table, nullptr);
-        return table;
-    }();
-    return t;
+const std::shared_ptr<const LanguagePack>& defaultPtr() {
+    static const std::shared_ptr<const LanguagePack> p = makeDefault();
+    return p;
 }
 
-Table& overrides() {
-    static Table t;
-    return t;
+std::shared_ptr<const LanguagePack>& currentSlot() {
+    static std::shared_ptr<const LanguagePack> p = defaultPtr();
+    return p;
 }
+
+std::shared_ptr<const LanguagePack> loadCurrent() { return std::atomic_load(&currentSlot()); }
 
 }  // namespace
 
-std::string text(int id) {
-    if (auto it = overrides().find(id); it != overrides().end()) return it->second;
-    if (auto it = defaults().find(id); it != defaults().end()) return it->second;
+const LanguagePack& defaultPack() { return *defaultPtr(); }
+
+std::string textFrom(const LanguagePack& pack, int id) {
+    if (auto it = pack.texts.find(id); it != pack.texts.end()) return it->second;
+    const TextTable& d = defaultPack().texts;
+    if (auto it = d.find(id); it != d.end()) return it->second;
     return "#" + std::to_string(id);
 }
 
-bool hasText(int id) { return overrides().count(id) || defaults().count(id); }
+std::string text(int id) { return textFrom(*loadCurrent(), id); }
+
+bool hasText(int id) { return loadCurrent()->texts.count(id) || defaultPack().texts.count(id); }
+
+void useLanguagePack(std::shared_ptr<const LanguagePack> pack) {
+    if (!pack) pack = defaultPtr();
+    std::atomic_store(&currentSlot(), std::move(pack));
+}
 
 int loadTexts(std::string_view source) {
-    Table t;
-    int n = 0;
-    parseInto(source, t, &n);
-    overrides() = std::move(t);
+    auto pack = parseLanguagePack(source, nullptr, false);
+    if (!pack) return -1;
+    const int n = static_cast<int>(pack->texts.size());
+    useLanguagePack(std::make_shared<const LanguagePack>(std::move(*pack)));
     return n;
 }
 
-void resetTexts() { overrides().clear(); }
+void resetTexts() { useLanguagePack(defaultPtr()); }
+
+std::shared_ptr<const LanguagePack> currentPack() { return loadCurrent(); }
 
 }  // namespace z9

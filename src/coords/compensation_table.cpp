@@ -139,6 +139,13 @@ CompensationLoad loadCompensationTable(const std::filesystem::path& mainFile, Co
         return result;
     }
     if (static_cast<int>(bands.size()) > sections) bands.resize(sections);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (!std::isfinite(bands[i]) || (i > 0 && !(bands[i] > bands[i - 1]))) {
+            result.textId = 6036;
+            result.detail = mainFile.string() + ": the band positions are not finite and ascending";
+            return result;
+        }
+    }
     if (static_cast<int>(bands.size()) < sections) {
         result.textId = 6036;
         result.detail = mainFile.string();
@@ -184,6 +191,14 @@ CompensationLoad loadCompensationTable(const std::filesystem::path& mainFile, Co
             result.textId = 6036;
             result.detail = bandFile.string();
             return result;
+        }
+        // The lookups walk the marks in order: positions that do not ascend would be skipped.
+        for (int k = 1; k < points; ++k) {
+            if (!(r[k] > r[k - 1]) || !(t[k] > t[k - 1])) {
+                result.textId = 6036;
+                result.detail = bandFile.string() + ": the positions do not ascend at mark " + std::to_string(k);
+                return result;
+            }
         }
         raw.insert(raw.end(), r.begin(), r.end());
         truth.insert(truth.end(), t.begin(), t.end());

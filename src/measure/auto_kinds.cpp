@@ -293,6 +293,7 @@ void MeasureProcedure::autoPointToLine() {
     if (s == 2) return pointTaken(2, 3, 6062);
     pointTaken(3, -1, 6063);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
     moveToResult();
 }
@@ -307,6 +308,7 @@ void MeasureProcedure::autoLineToLine(bool angle) {
     if (s < 4) return pointTaken(s, s + 1, kPrompts[s]);
     pointTaken(4, -1, angle ? 6095 : 6067);
     applyRule();
+    snapshot(0);
     if (!angle) return showXYValue(result_text::Length, len(work_.value1));
     showXYValue(result_text::Crossing, ang(work_.value1));
     moveToResult();
@@ -321,6 +323,7 @@ void MeasureProcedure::autoTwoSidePoints() {
     if (s == 1) return pointTaken(1, 2, 6065);
     pointTaken(2, -1, 6067);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
 }
 
@@ -371,6 +374,7 @@ void MeasureProcedure::autoTwoLineCentres(bool secondIsEdge) {
     auto_.setEmpty();
     pointTaken(2, -1, secondIsEdge ? 6171 : 6170);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
 }
 
@@ -390,6 +394,7 @@ void MeasureProcedure::autoPointToOrigin() {
     }
     pointTaken(1, -1, 6083);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
 }
 
@@ -416,7 +421,7 @@ void MeasureProcedure::autoLineToOrigin(bool centre) {
     auto_.setEmpty();
     setPoint(1, {});
     pointTaken(1, -1, 6083);
-    for (int i : {2, 3, 4}) snapshot(i);
+    for (int i : {0, 2, 3, 4}) snapshot(i);
     applyRule();
     showXYValue(result_text::Length, len(work_.value1));
     moveToResult();
@@ -443,6 +448,7 @@ void MeasureProcedure::autoTwoEdgesAngle() {
     auto_.setEmpty();
     pointTaken(2, -1, 6082);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Crossing, ang(work_.value1));
     moveToResult();
 }

@@ -71,6 +71,7 @@ void MeasureProcedure::manualCircle3P(bool arc) {
         panel_.result = fillTemplate(result_text::Arc3P,
                                      {len(work_.x[0]), len(work_.y[0]), len(work_.value1), ang(work_.value2)});
     ctx_.setAid(*rule.aid);
+    snapshot(0);
     moveToResult();
 }
 
@@ -82,6 +83,7 @@ void MeasureProcedure::manualTwoPoint() {
     if (s == 1) return pointTaken(1, 2, 6077);
     pointTaken(2, -1, 6078);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
 }
 
@@ -94,6 +96,7 @@ void MeasureProcedure::manualPointToLine() {
     if (s == 2) return pointTaken(2, 3, 6098);
     pointTaken(3, -1, 6063);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
     moveToResult();
 }
@@ -107,6 +110,7 @@ void MeasureProcedure::manualLineToLine() {
     if (s < 4) return pointTaken(s, s + 1, kPrompts[s]);
     pointTaken(4, -1, kPrompts[4]);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Length, len(work_.value1));
     moveToResult();
 }
@@ -154,6 +158,7 @@ void MeasureProcedure::manualTwoLinesCross() {
     if (s < 4) return pointTaken(s, s + 1, kPrompts[s]);
     pointTaken(4, -1, kPrompts[4]);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Crossing, ang(work_.value1));
     moveToResult();
 }
@@ -166,6 +171,7 @@ void MeasureProcedure::manualHeight() {
     if (s == 1) return pointTaken(1, 2, 6077);
     pointTaken(2, -1, 6263);
     applyRule();
+    snapshot(0);
     showXYValue(result_text::Height, len(work_.value1));
 }
 

@@ -109,7 +109,7 @@ void forEachRulerMark(const Feature& r, F&& f) {
     const double a = r.angle * kPi / 180.0, c = std::cos(a), s = std::sin(a);
     for (long long k = 0; k <= n; ++k) {
         const double len = (k % 10 == 0) ? r.markLong : (k % 5 == 0) ? r.markMid : r.markShort;
-        const double u = static_cast<double>(k) * r.pitch;
+        const double u = static_cast<double>(k) * r.pitch + r.markOffsetMm(static_cast<double>(k) * r.pitch);
         // Mark centre: on the lower side of the strip, reaching len into it.
         const double v = -r.w / 2 + len / 2;
         f(static_cast<int>(k), rectCornersMm(r.x + u * c - v * s, r.y + u * s + v * c, r.markWidth, len, r.angle));

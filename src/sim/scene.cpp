@@ -61,7 +61,7 @@ KeySet keysOf(FeatureType t) {
     case FeatureType::CrossCircle: k = {{"x", "y", "d"}, {"bar_w", "bar_len", "inner"}}; break;
     case FeatureType::HalfCircle: k = {{"x", "y", "d"}, {"angle"}}; break;
     case FeatureType::Ruler:
-        k = {{"x", "y", "length"}, {"angle", "pitch", "w", "mark_w", "mark_short", "mark_mid", "mark_long"}};
+        k = {{"x", "y", "length"}, {"angle", "pitch", "w", "mark_w", "mark_short", "mark_mid", "mark_long", "mark_error_um"}};
         break;
     }
     k.optional.insert(k.optional.end(), common.begin(), common.end());
@@ -197,6 +197,21 @@ void parseCamera(const json& c, CameraInfo& out, const std::string& where) {
     }
 }
 
+}  // namespace
+
+double Feature::markOffsetMm(double atMm) const {
+    const auto& e = markErrorUm;
+    if (e.empty()) return 0.0;
+    if (atMm <= e.front().first) return e.front().second / 1000.0;
+    if (atMm >= e.back().first) return e.back().second / 1000.0;
+    for (std::size_t i = 0; i + 1 < e.size(); ++i)
+        if (atMm <= e[i + 1].first)
+            return (e[i].second + (atMm - e[i].first) / (e[i + 1].first - e[i].first) * (e[i + 1].second - e[i].second)) / 1000.0;
+    return e.back().second / 1000.0;
+}
+
+namespace {
+
 Feature parseFeature(const json& f, int index, const std::string& file) {
     std::string where = file + ": features[" + std::to_string(index) + "]";
     if (!f.is_object()) fail(where, "a feature must be an object");
@@ -280,7 +295,19 @@ Feature parseFeature(const json& f, int index, const std::string& file) {
         out.length = num("length", 0);
         out.pitch = num("pitch", 1.0);
         out.w = num("w", 2.0);
-        out.markWidth = num("mark_w", 0.02);
+        out.markWidth = num("mark_w", 0.05);
+        if (f.contains("mark_error_um")) {
+            const char* shape = "\"mark_error_um\" must be a list of [mm, um] pairs with ascending mm";
+            const auto& e = f.at("mark_error_um");
+            if (!e.is_array()) fail(where, shape);
+            for (const auto& p : e) {
+                if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) fail(where, shape);
+                const double mm = p[0].get<double>(), um = p[1].get<double>();
+                if (!std::isfinite(mm) || !std::isfinite(um)) fail(where, shape);
+                if (!out.markErrorUm.empty() && !(mm > out.markErrorUm.back().first)) fail(where, shape);
+                out.markErrorUm.emplace_back(mm, um);
+            }
+        }
         out.markShort = num("mark_short", 0.3);
         out.markMid = num("mark_mid", 0.45);
         out.markLong = num("mark_long", 0.6);

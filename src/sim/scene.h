@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,7 +62,9 @@ struct Feature {
     double barLength = 0;             // cross circle bars, full length (mm)
     double length = 0;                // ruler length (mm)
     double pitch = 1.0;               // ruler mark pitch (mm)
-    double markWidth = 0.02;          // ruler mark width (mm)
+    double markWidth = 0.05;          // ruler mark width (mm)
+    std::vector<std::pair<double, double>> markErrorUm;  // ruler: [mark position mm, µm off nominal], ascending
+    double markOffsetMm(double atMm) const;  // the ruler's mark error at a nominal position, mm
     double markShort = 0.3, markMid = 0.45, markLong = 0.6;  // ruler mark lengths (mm)
     double heightUm = 0;              // paste height above the board (µm)
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "coords/compensation_service.h"
 #include "shell/home_seed.h"
 #include "shell/texts.h"
 #include "sim/laser_gauge.h"
@@ -296,7 +297,9 @@ void Station::shutDown() {
 void Station::applyConfig() {
     if (machine_) config.machineType = machine_->model().setup().type;  // the twin is the machine
     link.settings = linkSettingsFrom(config, link.settings);
+    const double squareness = coords.settings.rightAngleCompen;
     coords.settings = coordinateSettingsFrom(config);
+    if (!config.rightAngleCompenRead) coords.settings.rightAngleCompen = squareness;  // from ACSDataA.TXT
     vision_->minScanR = config.minScanR;
     if (!link.controllerOpen()) {
         link.lights.configure(config.topLight, config.sectionLight, config.bottomLight);
@@ -308,13 +311,13 @@ void Station::applyConfig() {
 bool Station::saveConfiguration() { return writeSystemConfig(home.file(kConfigFileName), config, &host_); }
 
 void Station::loadCompensationTables() {
-    auto load = [this](const char* name, CompensationTable& table, int panel, const char* mark) {
-        const auto r = loadCompensationTable(home.file(name), table);
-        if (r.textId != 0) host_.showMessage(text(r.textId) + "\n" + r.detail);
-        if (r.loaded) host_.setStatusPanel(panel, mark);
-    };
-    load("CAL\\ACSDataX.TXT", coords.tableX, 7, "X");
-    load("CAL\\ACSDataY.TXT", coords.tableY, 8, "Y");
+    // Tables, second-run files and squareness through the one service; a squareness in ZETA900.SYS
+    // hands over and rewrites "CAL\ACSDataA.TXT".
+    CompensationService service(home.file("CAL"));
+    const double* handedOver = config.rightAngleCompenRead ? &config.rightAngleCompen : nullptr;
+    for (const auto& m : service.loadAll(coords, handedOver)) host_.showMessage(m.text());
+    if (coords.tableX.active()) host_.setStatusPanel(7, "X");
+    if (coords.tableY.active()) host_.setStatusPanel(8, "Y");
 }
 
 // ---------------------------------------------------------------- the twin and the camera

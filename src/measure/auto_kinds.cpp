@@ -180,6 +180,10 @@ void MeasureProcedure::retryAuto() {
 // 1: circle centre and diameter, stored on the first OK.
 void MeasureProcedure::autoCircleKind() {
     if (auto_.empty() && !runAutoCircle()) return showFailure();
+    if (lensCentre && lensCentre(auto_)) {
+        closePanel();
+        return ctx_.refreshView();
+    }
     const double d = auto_.value;
     setPoint(0, takeAutoPoint());
     work_.value1 = d;

@@ -33,10 +33,11 @@ bool MachineMeasureContext::readPosition() {
     if (!link) return true;
     OperatorHost& host = b_.host;
     // The position must be known before a frame is converted: try until it comes or the program
-    // ends, at most 20 times (10 s).
+    // ends, at most 20 times (10 s). A reply that came too late (a busy computer) is asked for again
+    // at once; the pause is for a controller that does not answer.
     for (int attempt = 0; attempt < 20; ++attempt) {
         host.pumpEvents();
-        if (link->readPosition()) return true;
+        if (link->readPosition() || link->readPosition()) return true;
         if (host.terminating()) return false;
         host.delayMs(500);
     }

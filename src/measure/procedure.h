@@ -60,6 +60,10 @@ public:
 
     // Called after every change of the panel state or the working record.
     std::function<void()> changed;
+    // Kind 1's OK while the zoom table's lens offsets are being recorded: the found centre (workpiece
+    // µm) is handed here instead of being stored; true when it was taken (the procedure then closes
+    // without storing a record).
+    std::function<bool(const AutoResult&)> lensCentre;
 
 private:
     // framework helpers (procedure.cpp)

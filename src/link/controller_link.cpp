@@ -207,6 +207,7 @@ bool ControllerLink::sendBreak() {
 }
 
 void ControllerLink::videoPageShown() {
+    if (moveWaitRunning()) return;
     state.xyMoveBusy = false;
     if (!controller_) return;
     // Discard up to 20 waiting bytes without waiting for more.

@@ -81,8 +81,10 @@ public:
     void lightsOffAtStart();
     void lightsOffAtEnd();
     // Showing the video page ends a move abandoned by leaving it: clears xyMoveBusy and discards up
-    // to 20 waiting bytes.
+    // to 20 waiting bytes. Nothing while a move wait runs (the page can change inside its event
+    // pump): the flag is then not stuck and the waiting bytes hold the move's end byte.
     void videoPageShown();
+    bool moveWaitRunning() const { return moveWaits_ > 0; }
 
     // Position texts of the current workpiece position in the current unit.
     PositionTexts positionTexts() const;
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<SerialPort> aux_;
     std::array<std::uint8_t, 13> frame_{};
     std::array<std::uint8_t, 7> lastReport_{};
+    int moveWaits_ = 0;  // move and homing waits now pumping events
     std::array<std::uint8_t, 7> lastZoomReport_{};
 };
 

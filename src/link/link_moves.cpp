@@ -11,6 +11,15 @@ namespace z9 {
 namespace {
 constexpr const char* kCantWrite = "RS232 ERROR : Cann't write";
 constexpr int kCountThreshold = 3;  // displacements below 3 counts on both axes are not sent
+
+// Counts a wait that pumps events while the controller owes an end byte.
+struct WaitMark {
+    int& waits;
+    explicit WaitMark(int& n) : waits(n) { ++waits; }
+    ~WaitMark() { --waits; }
+    WaitMark(const WaitMark&) = delete;
+    WaitMark& operator=(const WaitMark&) = delete;
+};
 }  // namespace
 
 int ControllerLink::finishXY(int result) {
@@ -32,6 +41,7 @@ int ControllerLink::xyMove(bool scale, char letter, double dX, double dY, double
     }
     (void)scale;
     lastReport_.fill(0);
+    const WaitMark mark(moveWaits_);
     const auto t0 = Clock::now();
     for (;;) {
         // The window keeps running while the stage travels (the timer skips its poll while
@@ -115,6 +125,7 @@ int ControllerLink::moveToZ(double z) {
         host_.setStatusPanel(6, kCantWrite);
         return finish(kMoveWriteFailed);
     }
+    const WaitMark mark(moveWaits_);
     const auto t0 = Clock::now();
     for (;;) {
         host_.pumpEvents();
@@ -150,6 +161,7 @@ int ControllerLink::moveZoomAxes(std::int32_t zCount, std::int32_t cCount) {
         host_.setStatusPanel(6, kCantWrite);
         return finish(kMoveWriteFailed);
     }
+    const WaitMark mark(moveWaits_);
     const auto t0 = Clock::now();
     for (;;) {
         host_.pumpEvents();
@@ -188,6 +200,7 @@ void ControllerLink::goHome() {
         state.xyMoveBusy = false;
         return;
     }
+    const WaitMark mark(moveWaits_);
     const auto t0 = Clock::now();
     for (;;) {
         host_.pumpEvents();

@@ -139,6 +139,9 @@ void VideoPanel::refreshView() { refresher_.refreshView(host()); }
 
 void VideoPanel::videoPageShown() {
     toolPanels_.closeToolPanels(false);
+    // A move abandoned by leaving the page: its flag freed and its stale bytes dropped (the link
+    // leaves both alone while a move wait runs).
+    station_.link.videoPageShown();
     // The picture page wrote its own readouts into panels 1, 4 and 5: the next paint of the live
     // picture writes the aid's again, whatever it wrote before the page was left.
     lastPanel4_.clear();

@@ -234,6 +234,31 @@ TEST_F(Moves, HandlersDuringTheWaitDoNotStallTheMove) {
     EXPECT_NEAR(config.gotoX[0], 150000, 1);
 }
 
+// The video page shown again: a move flag left set by an abandoned move is freed, but a page change
+// inside a running move wait (its event pump) leaves the flag and the move's end byte alone.
+TEST_F(Moves, VideoPageShownFreesOnlyAStuckMoveFlag) {
+    connect();
+    link->state.xyMoveBusy = true;  // stuck: no wait runs
+    EXPECT_FALSE(link->moveWaitRunning());
+    link->videoPageShown();
+    EXPECT_FALSE(link->state.xyMoveBusy);
+
+    int shown = 0;
+    host.onPump = [&] {
+        EXPECT_TRUE(link->moveWaitRunning());
+        link->videoPageShown();
+        ++shown;
+        EXPECT_TRUE(link->state.xyMoveBusy);
+    };
+    const auto t0 = Clock::now();
+    EXPECT_EQ(link->moveToXY(90000, 60000), kMoveDone);
+    host.onPump = nullptr;
+    EXPECT_LT(msSince(t0), 1500);  // the end byte was read, not the 3 s time-out
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(link->moveWaitRunning());
+    EXPECT_FALSE(link->state.xyMoveBusy);
+}
+
 TEST_F(Moves, ThresholdOfThreeCounts) {
     struct Case {
         double dx, dy;

@@ -256,8 +256,12 @@ TEST(VideoPanel, ReturnFromThePicturePageShowsTheAidReadoutsAgain) {
     f.host.statusPanels[1] = "12.345 , 6.789";
     f.host.statusPanels[4] = "stale";
     f.host.statusPanels[5] = "stale";
+    f.station().link.state.xyMoveBusy = true;  // a move abandoned when the page was left
     f.window->pages()->setCurrentWidget(f.window->videoTab());
     runEventsFor(100);
+    EXPECT_FALSE(f.station().link.state.xyMoveBusy);
+    EXPECT_TRUE(f.window->findChild<QPushButton*>("btGo1")->isVisible());
+    EXPECT_TRUE(f.window->findChild<QPushButton*>("btGotoR")->isVisible());
     EXPECT_EQ(f.host.statusPanels[4], panel4);
     EXPECT_NE(f.host.statusPanels[5], "stale");
     EXPECT_EQ(f.host.statusPanels[1], "");

@@ -52,8 +52,29 @@ WorkPoint FrameDetector::toWorkpiece(PointF px, const WorkPoint& at) const {
     return {at.x + r.x, at.y + r.y, at.z};
 }
 
+Image24 scanWindowFeedback(const EdgeScan& scan, const ScanWindow& window) {
+    Image24 img(window.width, window.height);
+    const int lines = scan.rowScan ? window.height : window.width;
+    if (window.width <= 0 || window.height <= 0 || int(scan.edges.size()) < lines) return {};
+    auto paint = [&img](int x, int y, bool before) {
+        std::uint8_t* p = img.row(y) + 3 * static_cast<std::size_t>(x);
+        p[0] = before ? 0 : 255;  // blue, green, red
+        p[1] = 0;
+        p[2] = before ? 255 : 0;
+    };
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            const int edge = scan.edges[std::size_t(scan.rowScan ? y : x)];
+            paint(x, y, (scan.rowScan ? x : y) < edge);
+        }
+    return img;
+}
+
 void drawFoundMarks(Canvas& canvas, const FoundMarks& marks, double kx, double ky) {
     Pen pen;
+    if (!marks.window.empty())
+        canvas.image(marks.windowLeft, marks.windowTop, marks.windowLeft + marks.window.width,
+                     marks.windowTop + marks.window.height, marks.window);
     if (!marks.outline.empty() || !marks.traced.empty()) {
         pen.color = marks.traceColour;
         pen.width = 1.0;

@@ -13,6 +13,8 @@
 #include "coords/coordinate_model.h"
 #include "data/measure_list.h"
 #include "draw/canvas.h"
+#include "draw/image.h"
+#include "measure/edge_scan.h"
 #include "measure/measure_context.h"
 #include "measure/procedure.h"
 #include "link/light_state.h"
@@ -144,20 +146,29 @@ struct FoundMarks {
     std::vector<std::vector<PointF>> outline;
     std::vector<PointF> traced;
     Color traceColour{255, 0, 0};
+    // The scan window painted by its edge table (scanWindowFeedback), its top-left frame pixel; shown
+    // only while the feedback is held.
+    Image24 window;
+    int windowLeft = 0, windowTop = 0;
     void clear() {
         circle = false;
         segments.clear();
         outline.clear();
         traced.clear();
+        window = {};
     }
-    bool empty() const { return !circle && segments.empty() && outline.empty() && traced.empty(); }
+    bool empty() const { return !circle && segments.empty() && outline.empty() && traced.empty() && window.empty(); }
 };
+
+// The straight-edge scan's feedback: the window with every pixel before its row's edge (above its
+// column's edge for a column scan) in red and the others in blue.
+Image24 scanWindowFeedback(const EdgeScan& scan, const ScanWindow& window);
 
 // How long the finders' feedback stays on the live picture before the measurement goes on.
 inline constexpr int kTraceFeedbackMs = 100;   // after a row-by-row stripe trace
 inline constexpr int kWindowFeedbackMs = 200;  // after an edge scan in the aid window
 
-// Draws the marks: the finders' feedback in its colour, then in green the circle true to scale
+// Draws the marks: the painted scan window, the finders' feedback in its colour, then in green the circle true to scale
 // with the aspect pair and each edge as a line with its end points crossed.
 void drawFoundMarks(Canvas& canvas, const FoundMarks& marks, double kx, double ky);
 

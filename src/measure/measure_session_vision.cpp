@@ -38,6 +38,22 @@ void holdFeedback(MeasureSession& s, int ms) {
     s.machine.host().pumpEvents();
     s.machine.host().delayMs(ms);
 }
+
+// The straight-edge scan in the aid window; on the video page its window, painted by the edge
+// table, is held on the live picture for the scan's pause and then taken off again.
+bool scanWithFeedback(MeasureSession& s, const GrayImage& gray, int mode, EdgeScan& scan) {
+    const ScanWindow window = aidWindow(s.machine.aid());
+    if (!straightEdgeScan(gray, window, mode, scan)) return false;
+    FoundMarks& marks = s.detector.marks;
+    marks.segments = {scan.points[0], scan.points[mode == kScanEdgePoint ? 0 : 1]};
+    if (!s.machine.videoTabActive()) return true;
+    marks.window = scanWindowFeedback(scan, window);
+    marks.windowLeft = window.left;
+    marks.windowTop = window.top;
+    holdFeedback(s, kWindowFeedbackMs);
+    marks.window = {};
+    return true;
+}
 }  // namespace
 
 void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vision) {
@@ -73,21 +89,17 @@ void bindVisionFinders(MeasureSession& session, std::shared_ptr<VisionState> vis
 
     f.edgePoint = [s, vision](PointF& p) {
         if (!vision->gray || vision->gray->empty()) return false;
-        PointF q;
-        if (!edgePointInFrame(*vision->gray, s->machine.aid(), q)) return false;
-        p = {q.x, q.y};
-        s->detector.marks.segments = {p, p};
-        holdFeedback(*s, kWindowFeedbackMs);
+        EdgeScan scan;
+        if (!scanWithFeedback(*s, *vision->gray, kScanEdgePoint, scan)) return false;
+        p = scan.points[0];
         return true;
     };
     f.straightEdge = [s, vision](PointF& p1, PointF& p2) {
         if (!vision->gray || vision->gray->empty()) return false;
-        PointF a, b;
-        if (!lineInFrame(*vision->gray, s->machine.aid(), a, b)) return false;
-        p1 = {a.x, a.y};
-        p2 = {b.x, b.y};
-        s->detector.marks.segments = {p1, p2};
-        holdFeedback(*s, kWindowFeedbackMs);
+        EdgeScan scan;
+        if (!scanWithFeedback(*s, *vision->gray, kScanLine, scan)) return false;
+        p1 = scan.points[0];
+        p2 = scan.points[1];
         return true;
     };
     f.stripe = [s, vision](int seedX, int seedY, std::array<PointF, 4>& px) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "measure/measure_session.h"
 #include "measure/measure_session_vision.h"
@@ -18,8 +19,10 @@ namespace {
 // Keeps the waits the measurement asked for.
 struct DelayHost : ScriptedHost {
     std::vector<int> delays;
+    std::function<void(int)> onDelay;  // sees what is on the picture during the wait
     void delayMs(int ms) override {
         delays.push_back(ms);
+        if (onDelay) onDelay(ms);
         ScriptedHost::delayMs(ms);
     }
     int count(int ms) const { return int(std::count(delays.begin(), delays.end(), ms)); }
@@ -181,12 +184,58 @@ TEST(Twin, FindersLeaveTheirFeedbackForTheLivePicture) {
     EXPECT_GT(marks.traced.size(), 20u);
     EXPECT_EQ(marks.traced.size() % 2, 0u);
     EXPECT_EQ(t.host.count(kTraceFeedbackMs), 0);
-    // an edge scan in the aid window stays on the picture 200 ms
+    // an edge scan in the aid window stays on the picture 200 ms, the window painted red before the
+    // edge and blue after it; the painting goes when the wait is over
     t.host.delays.clear();
-    t.stageAt(90.1, 100.0);
+    t.aid.shape = AidShape::Rectangle;
+    t.aid.rectS = 0;
+    t.aid.rectEx = 60;
+    t.aid.rectEy = 30;
+    Image24 held;
+    int heldLeft = -1, heldTop = -1;
+    t.host.onDelay = [&](int ms) {
+        if (ms != kWindowFeedbackMs) return;
+        held = marks.window;
+        heldLeft = marks.windowLeft;
+        heldTop = marks.windowTop;
+    };
+    t.stageAt(90.1, 100.0);  // the board's left edge 0.1 mm left of the crosshair
     ASSERT_TRUE(t.session->detector.edgePoint(out));
     EXPECT_EQ(t.host.count(kWindowFeedbackMs), 1);
     EXPECT_FALSE(marks.segments.empty());
+    EXPECT_TRUE(marks.window.empty());
+    ASSERT_EQ(held.width, 120);
+    ASSERT_EQ(held.height, 60);
+    EXPECT_EQ(heldLeft, 352 - 60);
+    EXPECT_EQ(heldTop, 240 - 30);
+    const double edgeColumn = marks.segments[0].x - heldLeft;
+    for (int y = 0; y < held.height; y += 7) {
+        int reds = 0;
+        for (int x = 0; x < held.width; ++x) {
+            const std::uint8_t* p = held.row(y) + 3 * x;
+            const bool red = p[2] == 255 && p[0] == 0;
+            ASSERT_TRUE(red || (p[0] == 255 && p[2] == 0)) << "row " << y << " column " << x;
+            if (red) {
+                EXPECT_EQ(reds, x) << "red only before the edge";
+                ++reds;
+            }
+        }
+        EXPECT_NEAR(reds, edgeColumn, 1.5) << "row " << y;
+    }
+}
+
+// The painted window of a column scan: above each column's edge red, below it blue.
+TEST(ScanWindowFeedback, ColumnScanPaintsAboveTheEdgeRed) {
+    EdgeScan scan;
+    scan.rowScan = false;
+    scan.edges = {0, 1, 2, 3};
+    const Image24 img = scanWindowFeedback(scan, {10, 20, 4, 3});
+    ASSERT_EQ(img.width, 4);
+    ASSERT_EQ(img.height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(img.row(y)[3 * x + 2] == 255, y < scan.edges[std::size_t(x)]) << x << "," << y;
+    scan.edges.pop_back();  // a table shorter than the window paints nothing
+    EXPECT_TRUE(scanWindowFeedback(scan, {10, 20, 4, 3}).empty());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "sim/sim_camera.h"
 
+#include <algorithm>
+#include <array>
+
 #include <cstring>
 
 namespace z9::sim {
@@ -45,7 +48,26 @@ Image24 SimCamera::renderNext() {
     v.calX = cal[0];
     v.calY = cal[1];
     v.lights = s.lights;
-    return renderFrame(*scene_, v, scene_->camera.seed * 1000003ull + n);
+    Image24 img = renderFrame(*scene_, v, scene_->camera.seed * 1000003ull + n);
+    const int b = brightness_.load(), c = contrast_.load();
+    if (b != 0 || c != 100) {
+        std::array<std::uint8_t, 256> map{};
+        for (int i = 0; i < 256; ++i) map[std::size_t(i)] = static_cast<std::uint8_t>(std::clamp((i - 128) * c / 100 + 128 + b, 0, 255));
+        for (std::uint8_t& p : img.bgr) p = map[p];
+    }
+    return img;
+}
+
+std::vector<PictureControlRange> SimCamera::pictureControls() {
+    return {{PictureControl::Brightness, -64, 64, 1, 0, brightness_.load()},
+            {PictureControl::Contrast, 50, 150, 1, 100, contrast_.load()}};
+}
+
+bool SimCamera::setPictureControl(PictureControl control, int value) {
+    if (control == PictureControl::Brightness) brightness_ = std::clamp(value, -64, 64);
+    else if (control == PictureControl::Contrast) contrast_ = std::clamp(value, 50, 150);
+    else return false;
+    return true;
 }
 
 bool SimCamera::grab(std::vector<std::uint8_t>& bottomUp) {

@@ -2,6 +2,7 @@
 // The simulated camera: renders the scene at the stage's TRUE position (asked through a callback,
 // so it does not care who moves the stage), at the scene's magnification or the zoom lens's, under
 // the machine's lights. Frames are delivered rows bottom-up like the original capture driver.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     bool showFormatDialog() override { return true; }
     bool grab(std::vector<std::uint8_t>& bottomUp) override;
     double frameRate() const override { return 30.0; }
+    // Brightness (−64…64, 0 plain) and contrast (50…150 %, 100 plain) applied to every frame.
+    std::vector<PictureControlRange> pictureControls() override;
+    bool setPictureControl(PictureControl control, int value) override;
 
     // The next frame top-down (for a live view that shows frames without the driver's flip).
     Image24 renderNext();
@@ -46,6 +50,8 @@ private:
     std::shared_ptr<const Scene> scene_;
     std::function<StageState()> stage_;
     std::uint64_t frameNo_ = 0;
+    std::atomic<int> brightness_{0};
+    std::atomic<int> contrast_{100};
     std::mutex mutex_;
 };
 

@@ -25,6 +25,7 @@
 
 #include "shell/atomic_file.h"
 #include "ui/form_mult_shap.h"
+#include "ui/form_video_source.h"
 #include "ui/main_window.h"
 #include "ui/picture_page.h"
 #include "paint/qpainter_canvas.h"
@@ -445,7 +446,9 @@ void VideoPanel::miSetMultiShapeClick() {
 }
 
 void VideoPanel::miAdjustColorClick() {
-    if (!station_.camera() || !station_.camera()->showSourceDialog()) host().showMessage("Can't adjust the video color.");
+    Camera* camera = station_.camera();
+    if (!camera) return host().showMessage("Can't adjust the video color.");
+    FormVideoSource::adjust(*camera, host(), &window_);
 }
 
 }  // namespace z9::ui

@@ -17,6 +17,13 @@ struct VideoFormat {
     int bitsPerPixel = 0;
 };
 
+// A picture control of the capture device (brightness, contrast, ...), in the device's own range.
+enum class PictureControl { Brightness, Contrast, Saturation, Hue, Gain };
+struct PictureControlRange {
+    PictureControl control = PictureControl::Brightness;
+    int minimum = 0, maximum = 255, step = 1, defaultValue = 128, value = 128;
+};
+
 class Camera {
 public:
     virtual ~Camera() = default;
@@ -29,6 +36,10 @@ public:
     virtual bool showFormatDialog() { return false; }
     // The driver's video source dialog (brightness, colour). False when there is none.
     virtual bool showSourceDialog() { return false; }
+    // The picture controls the device offers, with their current values; none when it offers none.
+    virtual std::vector<PictureControlRange> pictureControls() { return {}; }
+    // Sets one control (clamped to its range by the device); false when the device refused it.
+    virtual bool setPictureControl(PictureControl /*control*/, int /*value*/) { return false; }
     // Grabs one frame without stopping the live picture: width × height pixels of 3 bytes B, G, R,
     // rows without padding, the FIRST row of `bottomUp` being the BOTTOM row of the picture.
     // False when no frame could be had.

@@ -64,7 +64,42 @@ public:
         return true;
     }
 
+    // Brightness, contrast, saturation, hue and gain, as far as the device has them (and has them
+    // enabled).
+    std::vector<PictureControlRange> pictureControls() override {
+        std::vector<PictureControlRange> out;
+        for (PictureControl c : {PictureControl::Brightness, PictureControl::Contrast, PictureControl::Saturation,
+                                 PictureControl::Hue, PictureControl::Gain}) {
+            v4l2_queryctrl q{};
+            q.id = controlId(c);
+            if (xioctl(fd_, VIDIOC_QUERYCTRL, &q) != 0 || (q.flags & V4L2_CTRL_FLAG_DISABLED) ||
+                q.type != V4L2_CTRL_TYPE_INTEGER)
+                continue;
+            v4l2_control now{};
+            now.id = q.id;
+            const int value = xioctl(fd_, VIDIOC_G_CTRL, &now) == 0 ? now.value : q.default_value;
+            out.push_back({c, q.minimum, q.maximum, std::max(q.step, 1), q.default_value, value});
+        }
+        return out;
+    }
+    bool setPictureControl(PictureControl c, int value) override {
+        v4l2_control set{};
+        set.id = controlId(c);
+        set.value = value;
+        return xioctl(fd_, VIDIOC_S_CTRL, &set) == 0;
+    }
+
 private:
+    static std::uint32_t controlId(PictureControl c) {
+        switch (c) {
+        case PictureControl::Brightness: return V4L2_CID_BRIGHTNESS;
+        case PictureControl::Contrast: return V4L2_CID_CONTRAST;
+        case PictureControl::Saturation: return V4L2_CID_SATURATION;
+        case PictureControl::Hue: return V4L2_CID_HUE;
+        case PictureControl::Gain: return V4L2_CID_GAIN;
+        }
+        return V4L2_CID_BRIGHTNESS;
+    }
     bool negotiate() {
         v4l2_format fmt{};
         fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;

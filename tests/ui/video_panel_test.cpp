@@ -15,6 +15,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QSlider>
+#include <QMenu>
+#include <QAction>
 #include <sys/resource.h>
 
 #include "shell/scripted_host.h"
@@ -24,6 +28,7 @@
 #include "ui/station_window.h"
 #include "ui/video_panel.h"
 #include "ui/video_view.h"
+#include "ui/form_video_source.h"
 #include "ui/vision_controls.h"
 
 using namespace z9;
@@ -267,3 +272,47 @@ TEST(VideoPanel, ReturnFromThePicturePageShowsTheAidReadoutsAgain) {
     EXPECT_EQ(f.host.statusPanels[1], "");
     EXPECT_TRUE(f.window->findChild<QPushButton*>("ButtonStart")->isVisible());
 }
+
+TEST(VideoPanel, AdjustColorOpensTheTwinCamerasPictureControls) {
+    SimWindow f;
+    Camera* camera = f.station().camera();
+    ASSERT_NE(camera, nullptr);
+    auto meanOfGrab = [&] {
+        std::vector<std::uint8_t> px;
+        EXPECT_TRUE(camera->grab(px));
+        double sum = 0;
+        for (std::uint8_t v : px) sum += v;
+        return sum / double(px.size());
+    };
+    const double plain = meanOfGrab();
+    QAction* item = f.window->findChild<QAction*>("miAdjustColor");
+    ASSERT_NE(item, nullptr);
+    double brighter = 0, afterCancel = 0;
+    bool seen = false;
+    // the first round moves brightness and keeps it (OK); the second moves it again and cancels
+    for (bool keep : {true, false}) {
+        QTimer::singleShot(50, [&, keep] {
+            auto* dialog = qobject_cast<FormVideoSource*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            QSlider* brightness = dialog->slider(PictureControl::Brightness);
+            ASSERT_NE(brightness, nullptr);
+            ASSERT_NE(dialog->slider(PictureControl::Contrast), nullptr);
+            brightness->setValue(keep ? 40 : -60);
+            if (keep) {
+                brighter = meanOfGrab();
+                dialog->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/video_source_dialog.png"));
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        item->trigger();
+        if (!keep) afterCancel = meanOfGrab();
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_GT(brighter, plain + 20);
+    EXPECT_NEAR(afterCancel, brighter, 3.0);  // Cancel put back the value kept before
+    EXPECT_TRUE(f.host.messages.empty());
+}
+

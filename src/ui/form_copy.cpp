@@ -99,7 +99,10 @@ void FormCopy::prepare(int op) {
     op_ = op;
     result_ = {};
     const RangeDialogSetup s = rangeDialogSetup(op, window_.list(), window_.display());
-    setWindowTitle(qs(s.title));
+    // A relation's title is its kind's name, without the "(..)" the grid fills with record numbers.
+    QString title = qs(s.title);
+    if (title.endsWith(QStringLiteral("(..)"))) title.chop(4);
+    setWindowTitle(title.trimmed());
     unit_->setText(qs(s.unitLabel));
     start_->setText(qs(s.from));
     end_->setText(qs(s.to));

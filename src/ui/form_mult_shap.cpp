@@ -24,12 +24,14 @@ FormMultShap::FormMultShap(MultiFrameTable& table, const QString& unitName, QWid
                                       QStringLiteral("Height"), QStringLiteral("Angle"), QStringLiteral("Pen Style"),
                                       QStringLiteral("Pen Width"), QStringLiteral("Color")});
     grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // all eight columns in view
+    grid_->horizontalHeader()->setMinimumSectionSize(60);
     grid_->installEventFilter(this);
     layout->addWidget(grid_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     layout->addWidget(buttons);
-    resize(640, 320);
+    resize(720, 320);
     fill();
     connect(grid_, &QTableWidget::cellChanged, this, [this](int row, int column) {
         table_.editCell(row, column, grid_->item(row, column) ? grid_->item(row, column)->text().toStdString() : std::string());

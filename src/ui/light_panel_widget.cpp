@@ -31,7 +31,7 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
     setObjectName(QStringLiteral("PanelLight"));
     auto* group = new QGroupBox(u8("光源調整"), this);  // gbLight "light adjuster"
     group->setObjectName(QStringLiteral("gbLight"));
-    group->setGeometry(0, 0, 70, 128);
+    group->setGeometry(0, 0, 146, 128);  // the section buttons and the bottom bar inside it too
     group_ = group;
     top_ = new QProgressBar(group);
     top_->setObjectName(QStringLiteral("pbLight"));
@@ -46,30 +46,30 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
     inner_->setGeometry(30, 20, 16, 16);
     topFull_ = new QPushButton(u8("全"), group);
     topFull_->setObjectName(QStringLiteral("btTopLightFull"));
-    topFull_->setGeometry(28, 80, 36, 22);
+    topFull_->setGeometry(28, 80, 36, 20);
 
     for (int k = 0; k < 8; ++k) {
-        auto* b = new QPushButton(this);
+        auto* b = new QPushButton(group);
         b->setObjectName(QStringLiteral("cbt%1").arg(k + 1));
         b->setToolTip(u8("分區光源 %1").arg(k + 1));
-        b->setGeometry(74 + 18 * (k % 4), 4 + 18 * (k / 4), 16, 16);
+        b->setGeometry(74 + 18 * (k % 2), 18 + 18 * (k / 2), 16, 16);
         connect(b, &QPushButton::clicked, this, [this, k] {
             panel_.sectionClick(k);
             showLights();
         });
         sections_[static_cast<std::size_t>(k)] = b;
     }
-    bottom_ = new QProgressBar(this);
+    bottom_ = new QProgressBar(group);
     bottom_->setObjectName(QStringLiteral("pb_cbt7"));
     bottom_->setOrientation(Qt::Vertical);
     bottom_->setRange(0, 255);
     bottom_->setTextVisible(false);
-    bottom_->setGeometry(76, 42, 16, LightPanel::kBarHeight);
+    bottom_->setGeometry(118, 18, 16, LightPanel::kBarHeight);
     bottom_->setToolTip(u8("底光"));
     bottom_->installEventFilter(this);
-    bottomFull_ = new QPushButton(u8("全"), this);
+    bottomFull_ = new QPushButton(u8("全"), group);
     bottomFull_->setObjectName(QStringLiteral("btDownLightFull"));
-    bottomFull_->setGeometry(98, 104, 36, 22);
+    bottomFull_->setGeometry(102, 104, 36, 20);
 
     connect(inner_, &QPushButton::clicked, this, [this] {
         panel_.innerClick();

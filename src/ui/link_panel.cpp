@@ -77,7 +77,7 @@ void LinkPanel::buildControls() {
     homingText_->setObjectName(QStringLiteral("HomingText"));
     homingText_->setStyleSheet(QStringLiteral("color: red; background: white; padding: 6px; font-size: 14pt;"));
     homingText_->setAlignment(Qt::AlignCenter);
-    homingText_->setGeometry(202, 200, 300, 70);
+    homingText_->setGeometry(122, 195, 460, 80);  // wide enough for the homing line at 14 pt
     homingText_->hide();
 }
 

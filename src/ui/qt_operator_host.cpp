@@ -1,9 +1,13 @@
 #include "ui/qt_operator_host.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 
@@ -45,19 +49,34 @@ void QtOperatorHost::delayMs(int ms) {
     }
 }
 
+namespace {
+// A message box at least as wide as its title needs (with the title bar's buttons), so the caption
+// is never cut; the text is never wider than the screen allows.
+int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int titleWidth = QFontMetrics(box.font()).horizontalAdvance(title) + 140;
+        label->setMinimumWidth(std::min(titleWidth, 640) - 60);
+    }
+    return box.exec();
+}
+}  // namespace
+
 void QtOperatorHost::showMessage(const std::string& text) {
-    QMessageBox::information(parent_, caption(), QString::fromStdString(text));
+    runBox(parent_, QMessageBox::Information, caption(), QString::fromStdString(text), QMessageBox::Ok,
+           QMessageBox::Ok);
 }
 
 bool QtOperatorHost::askYesNo(const std::string& text) {
-    return QMessageBox::warning(parent_, caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+    return runBox(parent_, QMessageBox::Warning, caption(), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 SaveChoice QtOperatorHost::askSaveDiscardCancel(const std::string& text) {
-    const auto b = QMessageBox::warning(parent_, caption(), QString::fromStdString(text),
-                                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                        QMessageBox::Save);
+    const auto b = runBox(parent_, QMessageBox::Warning, caption(), QString::fromStdString(text),
+                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (b == QMessageBox::Save) return SaveChoice::Save;
     if (b == QMessageBox::Discard) return SaveChoice::Discard;
     return SaveChoice::Cancel;

@@ -59,6 +59,8 @@ public:
     std::string auxDevicePath() const;
     // Called after a successful connection (the window enables ClockTimer here).
     std::function<void()> onConnected;
+    // Called when a homing run has finished ("Go home O.K.").
+    std::function<void()> onHomed;
     // Opens a channel; unset: openSerialPort. Tests and fuzz targets put a port of their own here.
     using PortOpener = std::function<std::unique_ptr<SerialPort>(const std::string& device, int baud,
                                                                  const SerialTimeouts& timeouts, PortOpenError* error)>;

@@ -209,6 +209,7 @@ void ControllerLink::goHome() {
         const int n = readController(&b, 1);
         if (n == 1 && b == '*') {
             coords_.resetAfterHoming();
+            if (onHomed) onHomed();
             host_.showMessage("Go home O.K.");
             break;
         }

@@ -89,6 +89,7 @@ Station::Station(StationOptions options, OperatorHost& host)
         alignment.clearPoints();
         view_->linkConnected();
     };
+    link.onHomed = [this] { alignment.clearPoints(); };
     positions.saveConfiguration = [this] { return saveConfiguration(); };
     positions.redrawOverlay = [this] { view_->redrawOverlay(); };
     positions.recordAlignmentElement = [this] { recordAlignmentStep(*this, 0); };

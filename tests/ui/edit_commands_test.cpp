@@ -257,7 +257,8 @@ TEST(EditCommands, RelationDialogShowsTheRecordNumberPrompts) {
     EditWindow f;
     f.threeCircles();
     f.run("miEMaxDist2C", [&](QDialog* d) {
-        EXPECT_EQ(d->windowTitle(), QString::fromStdString(kindName(214)));
+        // the kind's name without the "(..)" the grid fills with record numbers
+        EXPECT_EQ(d->windowTitle() + QStringLiteral("(..)"), QString::fromStdString(kindName(214)));
         EXPECT_TRUE(edit(d, "EditStart")->isHidden());
         EXPECT_EQ(edit(d, "EditOffSetX")->text(), "1");
         EXPECT_EQ(edit(d, "EditOffSetY")->text(), "3");

@@ -26,6 +26,7 @@ bool wholeNumber(const std::string& text, int& out) {
 
 constexpr int kCentresPerPoint = 6;
 constexpr double kMaxMarkErrorUm = 200.0;
+constexpr int kMaxReportPoints = 10000;
 
 }  // namespace
 
@@ -208,6 +209,49 @@ void AcsRun::cancel() {
     bands_.clear();
     pending_.reset();
     reload();
+}
+
+bool measureReport(AcsSite& site, AcsAxis axis, const AcsRange& range, double calX, double calY, int settleMs,
+                   PrecisionReport& report, std::string* failure, const std::function<void(int, const ReportRow&)>& onRow) {
+    report.clear();
+    auto fail = [&](const std::string& why) {
+        if (failure) *failure = why;
+        site.stop();
+        return false;
+    };
+    const bool x = axis == AcsAxis::X;
+    const int n = range.points();
+    if (range.intervalMm <= 0 || n <= 0 || n > kMaxReportPoints) return fail("6037 bad start, end or interval");
+    if (!(calX > 0 && calY > 0)) return fail("no magnification calibration (CalX, CalY)");
+    double wx = 0, wy = 0;
+    if (!site.readScale(wx, wy)) return fail("the position could not be read");
+    const double startX = wx, startY = wy;
+    const double cal = x ? calX : calY;
+    double reference = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string where = "point " + std::to_string(i + 1) + ": ";
+        if (site.released()) return fail(where + "the run was stopped");
+        site.settle(settleMs);
+        if (!site.readScale(wx, wy)) return fail(where + "the position could not be read");
+        double centres[kCentresPerPoint];
+        for (double& c : centres) {
+            std::string reason;
+            const auto found = site.markCentre(&reason);
+            if (!found || !std::isfinite(*found)) return fail(where + "mark not found" + (reason.empty() ? "" : " (" + reason + ")"));
+            c = *found;
+        }
+        const double c = CountAvgOnCenter(centres, kCentresPerPoint, 2);
+        const double measured = x ? wx + (c - 351.0) * 1000.0 / cal : wy - (c - 239.0) * 1000.0 / cal;
+        if (i == 0) reference = measured;
+        report.addPoint(i, measured - reference);
+        if (onRow) onRow(i, report.rows().back());
+        const double next = i + 1 < n ? measured + range.intervalMm * 1000.0 : reference;
+        const bool moved = i + 1 < n ? (x ? site.moveCalibration(next, startY) : site.moveCalibration(startX, next))
+                                     : site.moveCalibration(x ? reference : startX, x ? startY : reference);
+        if (!moved) return fail(where + "the move failed");
+    }
+    site.stop();
+    return true;
 }
 
 void AcsRun::reload() { reload_ = service_.loadAll(coords_); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "coords/acs_report.h"
 #include "coords/compensation_files.h"
 #include "coords/compensation_service.h"
 
@@ -106,5 +107,12 @@ private:
     std::vector<AcsBand> bands_;
     std::vector<CompensationMessage> reload_;
 };
+
+// The report pass (SpeedButtonACSReportDo): the tables stay on and `site` reads workpiece positions;
+// row i + 1 of `report` per point. False with `failure` ("point 7: mark not found") when a point
+// fails: the report is then incomplete and must not be saved or printed.
+bool measureReport(AcsSite& site, AcsAxis axis, const AcsRange& range, double calX, double calY, int settleMs,
+                   PrecisionReport& report, std::string* failure = nullptr,
+                   const std::function<void(int, const ReportRow&)>& onRow = {});
 
 }  // namespace z9

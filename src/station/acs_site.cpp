@@ -1,5 +1,7 @@
 #include "station/acs_site.h"
 
+#include <cmath>
+
 #include "measure/frame_levels.h"
 #include "measure/trace_stripe.h"
 #include "station/station.h"
@@ -16,9 +18,14 @@ void StationAcsSite::setUp() {
 }
 
 bool StationAcsSite::readScale(double& x, double& y) {
-    if (s_.options().machineLink && !s_.link.readPosition()) return false;
-    x = s_.coords.scaleX;
-    y = s_.coords.scaleY;
+    // A request left unanswered on a busy computer is asked again, as the measuring procedure does.
+    if (s_.options().machineLink) {
+        bool read = false;
+        for (int attempt = 0; attempt < 3 && !read; ++attempt) read = s_.link.readPosition();
+        if (!read) return false;
+    }
+    x = workpiece ? s_.coords.workX : s_.coords.scaleX;
+    y = workpiece ? s_.coords.workY : s_.coords.scaleY;
     return true;
 }
 
@@ -34,6 +41,34 @@ std::optional<double> StationAcsSite::markCentre(std::string* reason) {
                              reason))
         return std::nullopt;
     return c;
+}
+
+bool StationAcsSite::centreOnMark(std::string* reason) {
+    const bool x = axis_ == AcsAxis::X;
+    const int half = x ? s_.aid.rectHalfWidth() : s_.aid.rectHalfHeight();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!s_.grabFrame()) break;
+        const GrayImage& gray = s_.grabber.gray;
+        if (s_.vision().autoLevels) measure::applyAutomaticLevels(s_.gray, gray);
+        std::optional<double> found;
+        for (int d = 0; d <= half - 2 && !found; d = d > 0 ? -d : -d + 2) {
+            double c = 0.0;
+            if (measure::markCentre(gray, 352 + (x ? d : 0), 240 + (x ? 0 : d), 2 * s_.aid.rectHalfWidth(),
+                                    2 * s_.aid.rectHalfHeight(), s_.gray, c, nullptr))
+                found = c;
+        }
+        if (!found) break;
+        double px = 0, py = 0;
+        if (!readScale(px, py)) break;
+        const auto& cal = s_.calibration.current();
+        const double off = x ? (*found - 351.0) * 1000.0 / cal.calX : -(*found - 239.0) * 1000.0 / cal.calY;
+        if (std::abs(off) < 0.5) return true;
+        const double wx = s_.coords.workX + (x ? off : 0.0), wy = s_.coords.workY + (x ? 0.0 : off);
+        if (!moveCalibration(wx, wy)) break;
+        settle(200);
+    }
+    if (reason) *reason = "no mark near the crosshair";
+    return false;
 }
 
 bool StationAcsSite::moveCalibration(double x, double y) {

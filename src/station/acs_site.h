@@ -27,12 +27,17 @@ public:
     // the seed (352, 240) in the rectangle aid's window, refines both edges to sub-pixel lines.
     std::optional<double> markCentre(std::string* reason) override;
     bool moveCalibration(double x, double y) override;
+    // Puts the crosshair on the mark nearest to it within the aid's window (the operator's placing
+    // of mark 0): seeds beside the crosshair are tried, the stage moves onto the found centre.
+    bool centreOnMark(std::string* reason = nullptr);
     void stop() override;
     void settle(int ms) override;
     bool released() const override;
 
     // The run button: released() is true once this is cleared (the window's toggle button).
     bool buttonDown = true;
+    // The report reads workpiece positions (tables on); a run reads the scale.
+    bool workpiece = false;
 
 private:
     Station& s_;

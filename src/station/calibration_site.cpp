@@ -88,10 +88,13 @@ std::optional<TakenPoint> StationAlignmentSite::takePoint() {
         if (!p) showMessage("No circle was found under the crosshair: no point was taken.");
         return p;
     }
-    if (s_.options().machineLink && !s_.link.readPosition()) {
-        showMessage("The position could not be read: no point was taken.");
-        return std::nullopt;
-    }
+    auto p = crosshairPoint();
+    if (!p) showMessage("The position could not be read: no point was taken.");
+    return p;
+}
+
+std::optional<TakenPoint> StationAlignmentSite::crosshairPoint() {
+    if (s_.options().machineLink && !s_.link.readPosition()) return std::nullopt;
     const CoordinateModel& c = s_.coords;
     TakenPoint p;
     p.point = {c.machineX, c.machineY, c.workZ, c.scaleX, c.scaleY};
@@ -151,20 +154,37 @@ bool StationAlignmentSite::goToRecord(const OriginalRecord& r) {
     return true;
 }
 
-std::optional<TakenPoint> StationAlignmentSite::measureRecord(int, const OriginalRecord& r) {
+std::optional<TakenPoint> StationAlignmentSite::measureRecord(int step, const OriginalRecord& r) {
     const int kind = r.kind == 0 ? kManualPointKind : r.kind;
     if (kind == kAutoCircleKind) {
         settle(s_.config.autoRecheckDelayTime);
         return circlePoint(true);
     }
     if (kind == kAutoEdgeKind) {
-        showMessage("Auto Run Original Data: the plate-edge point cannot be repeated automatically yet; "
-                    "align this workpiece with the alignment panels.");
+        // The plate edge in the rectangle window; the stage is driven onto its midpoint, which is
+        // then the point.
+        measure::AutoResult edge;
+        if (!s_.session.detector.linePoint(edge, true)) return std::nullopt;
+        settle(s_.config.autoRecheckDelayTime);
+        auto p = crosshairPoint();
+        if (!p) return std::nullopt;
+        // The found midpoint itself, not where the move stopped (within its few counts).
+        const CoordinateModel& c = s_.coords;
+        const XY m = c.rotateToMachine(edge.x, edge.y);
+        const double dx = m.x + c.workOriginX - p->point.machineX, dy = m.y + c.workOriginY - p->point.machineY;
+        p->point.machineX += dx;
+        p->point.machineY += dy;
+        p->point.scaleX += dx;
+        p->point.scaleY += dy;
+        return p;
+    }
+    if (!scanArea_) {
+        showMessage("Auto Run Original Data: a point taken by hand is confirmed in the scan-area dialog, which "
+                    "only the window shows; align this workpiece with the alignment panels.");
         return std::nullopt;
     }
-    showMessage("Auto Run Original Data: a manually taken point needs the scan-area dialog, which this "
-                "version does not have yet; align this workpiece with the alignment panels.");
-    return std::nullopt;
+    if (!scanArea_->confirmAlignmentPoint(step)) return std::nullopt;
+    return crosshairPoint();
 }
 
 void StationAlignmentSite::settle(int ms) {
@@ -275,14 +295,36 @@ void loadAlignmentRecords(Station& s) {
     }
 }
 
-bool autoRunOriginData(Station& s, int settleMs) {
+bool autoRunOriginData(Station& s, int settleMs, ScanAreaConfirm* scanArea) {
     loadAlignmentRecords(s);
-    StationAlignmentSite site(s, settleMs);
+    StationAlignmentSite site(s, settleMs, scanArea);
     const int kind = s.list.currentKind;
     const bool ok = autoRunOriginData(s.coords, s.alignment, site, settleMs < 0 ? 500 : settleMs);
     s.list.currentKind = kind;
     s.link.readPosition();
     return ok;
+}
+
+}  // namespace z9
+
+namespace z9 {
+
+bool markLensCentre(Station& s, double machineX, double machineY) {
+    if (!s.zoomRecorder.isOpen()) return false;
+    bool newReference = false;
+    s.zoomRecorder.markCentre(machineX, machineY, &newReference);
+    if (newReference) {
+        s.config.zoomCompenBaseX = s.zoomRecorder.referenceX();
+        s.config.zoomCompenBaseY = s.zoomRecorder.referenceY();
+    }
+    return true;
+}
+
+bool takeLensCentre(Station& s, const measure::AutoResult& found) {
+    // Workpiece µm back to machine µm: the frame's rotation undone, its origin added.
+    const CoordinateModel& c = s.coords;
+    const XY m = c.rotateToMachine(found.x, found.y);
+    return markLensCentre(s, m.x + c.workOriginX, m.y + c.workOriginY);
 }
 
 }  // namespace z9

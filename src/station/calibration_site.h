@@ -14,6 +14,7 @@
 #include "coords/alignment.h"
 #include "coords/ccd_procedures.h"
 #include "coords/zoom_table.h"
+#include "measure/procedure_types.h"
 
 namespace z9 {
 
@@ -36,12 +37,24 @@ private:
     int settleMs_;
 };
 
+// The scan-area dialog as the window offers it: the stage stands at a point of the alignment that
+// was taken by hand; the operator brings the crosshair onto it and confirms. True: confirmed (the
+// crosshair position is the point); false: cancelled or stopped.
+class ScanAreaConfirm {
+public:
+    virtual ~ScanAreaConfirm() = default;
+    virtual bool confirmAlignmentPoint(int step) = 0;
+};
+
 // The alignment panels' and the automatic re-alignment's machine side on a Station. With the
 // automatic circle (kind 1) set up a point is the found circle centre; with any other kind the
-// crosshair position.
+// crosshair position. The automatic re-alignment measures a kind-1 record's circle, a kind-41
+// record's plate edge (the crosshair driven onto the edge's midpoint) and has the operator confirm
+// any other record in `scanArea` (refused with a message when there is none).
 class StationAlignmentSite : public AlignmentSite {
 public:
-    explicit StationAlignmentSite(Station& station, int settleMs = -1) : s_(station), settleMs_(settleMs) {}
+    explicit StationAlignmentSite(Station& station, int settleMs = -1, ScanAreaConfirm* scanArea = nullptr)
+        : s_(station), settleMs_(settleMs), scanArea_(scanArea) {}
     std::optional<TakenPoint> takePoint() override;
     OriginalRecord recordOf(int step, const TakenPoint& at) override;
     void recordStored(int step, const OriginalRecord& r) override;
@@ -57,8 +70,11 @@ public:
 
 private:
     int waitMs(int ms) const { return settleMs_ < 0 ? ms : settleMs_; }
+    // The crosshair position from a fresh read; nullopt when the read failed.
+    std::optional<TakenPoint> crosshairPoint();
     Station& s_;
     int settleMs_;  // replaces every wait when ≥ 0
+    ScanAreaConfirm* scanArea_;
     double lastDiameterUm_ = 0.0;
 };
 
@@ -93,7 +109,15 @@ void loadAlignmentRecords(Station& s);
 
 // miAutoRunOriginData for the S/X keys and the re-check run: repeats the stored alignment on the
 // workpiece now on the stage; true when origin, points and angle were renewed, false (message
-// shown, frame unchanged) otherwise. `settleMs` ≥ 0 replaces the waits.
-bool autoRunOriginData(Station& s, int settleMs = -1);
+// shown, frame unchanged) otherwise. `settleMs` ≥ 0 replaces the waits; `scanArea` confirms the
+// points taken by hand.
+bool autoRunOriginData(Station& s, int settleMs = -1, ScanAreaConfirm* scanArea = nullptr);
+
+// A lens-centre position (machine µm) while PanelZoom records the zoom table: with nothing recorded
+// yet it becomes the reference ("ZoomCompenBaseX/Y:"), else the offset of the step recorded next.
+// False when the recorder is not open.
+bool markLensCentre(Station& s, double machineX, double machineY);
+// Kind 1's OK while the recorder is open: the found centre (workpiece µm) is the lens centre.
+bool takeLensCentre(Station& s, const measure::AutoResult& found);
 
 }  // namespace z9

@@ -14,6 +14,7 @@
 #include "coords/ccd_files.h"
 #include "coords/ccd_procedures.h"
 #include "shell/scripted_host.h"
+#include "measure/procedure.h"
 #include "sim/scene.h"
 #include "sim/simulated_machine.h"
 #include "station/calibration_site.h"
@@ -53,7 +54,14 @@ struct Twin {
         host.answers = {false};  // no homing
         s = std::make_unique<Station>(twin(home.path, sc), host);
     }
-    bool start() { return s->startUp(); }
+    // The settling pause after every move is off: nothing here depends on it, and it would double
+    // the run time of these tests.
+    bool start() {
+        if (!s->startUp()) return false;
+        s->config.autoRecheckDelayTime = 0;
+        s->applyConfig();
+        return true;
+    }
     bool moveTo(double x, double y) {
         for (int i = 0; i < 3; ++i)
             if (s->link.readPosition()) {
@@ -188,12 +196,26 @@ TEST(CalibrationTwin, ZoomRecordingAndStepSelection) {
         ASSERT_TRUE(r.ok) << lens << ": " << r.failedStep;
         EXPECT_NEAR(r.calX / truth[0], 1.0, 1e-3) << lens;
         ASSERT_TRUE(t.s->link.readPosition());
-        // The automatic circle while the zoom panel is open: the lens offset of the slot.
         ASSERT_TRUE(storeCalibration(*t.s, r.calX, r.calY));
-        StationAlignmentSite site(*t.s, 0);
-        const auto p = site.circlePoint(true);
-        ASSERT_TRUE(p);
-        t.s->zoomRecorder.markCentre(p->point.machineX, p->point.machineY);
+        if (lens == 0) {
+            // The panel's centre button: the dot centred, its centre the reference.
+            StationAlignmentSite site(*t.s, 0);
+            const auto p = site.circlePoint(true);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(markLensCentre(*t.s, p->point.machineX, p->point.machineY));
+            EXPECT_DOUBLE_EQ(t.s->config.zoomCompenBaseX, p->point.machineX);
+        } else {
+            // Circle Center & Diameter while the panel records: its OK gives the slot's offset and
+            // stores no record.
+            measure::MeasureProcedure& proc = t.s->session.procedure;
+            proc.lensCentre = [&](const measure::AutoResult& found) { return takeLensCentre(*t.s, found); };
+            ASSERT_TRUE(proc.start("miACircleCD"));
+            ASSERT_TRUE(proc.isOpen()) << (t.host.messages.empty() ? "" : t.host.messages.back());
+            proc.ok();
+            EXPECT_FALSE(proc.isOpen());
+            EXPECT_EQ(t.s->list.count(), 0);
+            proc.lensCentre = nullptr;
+        }
         ASSERT_TRUE(t.s->zoomRecorder.record(r.calX, r.calY, lens, 0));
     }
     ASSERT_TRUE(finishZoomRecording(*t.s));
@@ -263,6 +285,31 @@ TEST(CalibrationTwin, AlignmentAndAutomaticRealignmentOnTheTurnedWorkpiece) {
     EXPECT_NEAR(t.s->coords.workOriginX, 400000.0, 2.0);
     checkDots("after the automatic re-alignment");
 
+    // Points taken by hand: refused without the scan-area dialog; with it, the operator (here a
+    // script that centres the crosshair on the dot) confirms each of the three. The stage stands
+    // within its 3-count move threshold of the centre, which bounds the result.
+    for (MeasureRecord& r : t.s->list.originalData) r.kind = kManualPointKind;
+    t.s->coords.resetOnConnect();
+    t.s->alignment.clearPoints();
+    const std::size_t said = t.host.messages.size();
+    EXPECT_FALSE(autoRunOriginData(*t.s, 0));
+    EXPECT_TRUE(std::any_of(t.host.messages.begin() + static_cast<std::ptrdiff_t>(said), t.host.messages.end(),
+                            [](const std::string& m) { return m.find("scan-area") != std::string::npos; }));
+    struct Operator : ScanAreaConfirm {
+        explicit Operator(StationAlignmentSite& s) : site(s) {}
+        StationAlignmentSite& site;
+        int asked = 0;
+        bool confirmAlignmentPoint(int) override {
+            ++asked;
+            return site.circlePoint(true).has_value();
+        }
+    } hand(site);
+    ASSERT_TRUE(autoRunOriginData(*t.s, 0, &hand)) << t.host.messages.back();
+    EXPECT_EQ(hand.asked, 3);
+    EXPECT_NEAR(t.s->coords.alignedAngle, 1.25, 0.005);
+    EXPECT_NEAR(t.s->coords.workOriginX, 400000.0, 4.0);
+    EXPECT_NEAR(t.s->coords.workOriginY, 250000.0, 4.0);
+
     // A dot removed: false, a message, the frame kept.
     const CoordinateModel kept = t.s->coords;
     auto& f = t.sc->features;
@@ -275,13 +322,20 @@ TEST(CalibrationTwin, AlignmentAndAutomaticRealignmentOnTheTurnedWorkpiece) {
     EXPECT_DOUBLE_EQ(t.s->coords.rotationAngle, kept.rotationAngle);
 }
 
-TEST(CalibrationTwin, AutoRunWithoutRecordsAndGoToUnsetPoints) {
+TEST(CalibrationTwin, AutoRunWithoutRecordsGoToUnsetPointsAndHoming) {
     Twin t;
     ASSERT_TRUE(t.start());
     EXPECT_FALSE(autoRunOriginData(*t.s, 0));
     EXPECT_EQ(t.host.messages.back(), kNoOriginalDataMessage);
     StationAlignmentSite site(*t.s, 0);
     EXPECT_FALSE(gotoRecord(t.s->alignment, 1, site));
+    // Homing forgets the alignment points, as connecting does.
+    t.s->alignment.firstPoint = {400000.0, 250000.0, 0.0, 400000.0, 250000.0};
+    t.s->alignment.secondPoint = {480000.0, 251000.0, 0.0, 480000.0, 251000.0};
+    t.s->link.goHome();
+    EXPECT_EQ(t.host.messages.back(), "Go home O.K.");
+    EXPECT_DOUBLE_EQ(t.s->alignment.firstPoint.machineX, 0.0);
+    EXPECT_DOUBLE_EQ(t.s->alignment.secondPoint.machineX, 0.0);
 }
 
 }  // namespace

@@ -85,12 +85,16 @@ void BM_LaserRun50(benchmark::State& state) {
         (2.0 * (1 + frame) + static_cast<double>(z9::formatXYCommand('G', 2000, 0).size())) * 10.0 * 1000.0 / 9600.0;
     double runMs = 0;
     int runs = 0, failed = 0;
+    std::string failure;
     for (auto _ : state) {
         state.PauseTiming();
         link.moveToXY(setup.startMm[0] * 1000.0, setup.startMm[1] * 1000.0);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        if (session.autoRun() != z9::laser::RunEnd::Done) ++failed;
+        if (session.autoRun() != z9::laser::RunEnd::Done) {
+            ++failed;
+            failure = host.messages.empty() ? "no message" : host.messages.back();
+        }
         runMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ++runs;
     }
@@ -102,7 +106,7 @@ void BM_LaserRun50(benchmark::State& state) {
     state.counters["move_wire_ms"] = points * moveWireMs;
     state.counters["overhead_ms_per_point"] = (runMs / runs - motion * 1000.0 - settleMs - points * moveWireMs) / points;
     state.counters["failed"] = failed;
-    if (failed > 0 && !host.messages.empty()) state.SetLabel("last message: " + host.messages.back());
+    if (failed > 0) state.SetLabel("failed with: " + failure);
     std::filesystem::remove(file);
 }
 

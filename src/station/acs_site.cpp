@@ -21,7 +21,10 @@ bool StationAcsSite::readScale(double& x, double& y) {
     // A request left unanswered on a busy computer is asked again, as the measuring procedure does.
     if (s_.options().machineLink) {
         bool read = false;
-        for (int attempt = 0; attempt < 3 && !read; ++attempt) read = s_.link.readPosition();
+        for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+            if (attempt > 0) s_.host().delayMs(50);
+            read = s_.link.readPosition();
+        }
         if (!read) return false;
     }
     x = workpiece ? s_.coords.workX : s_.coords.scaleX;

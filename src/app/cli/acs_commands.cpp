@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "acs_move.h"
 #include "command_registry.h"
 #include "temp_home.h"
 #include "coords/acs_report.h"
@@ -352,6 +353,35 @@ int runAcs(int argc, char** argv) {
     std::fprintf(stderr, "usage: zeta900-cli acs run|squareness|report ... (--help after the word for its options)\n");
     return sub == "--help" || sub == "-h" ? app::kExitOk : app::kExitUsage;
 }
+
+}  // namespace
+
+int z9::app::moveOnTwin(const std::string& scene, const std::string& home, double x, double y, bool truth) {
+    Common c;
+    c.scene = scene;
+    c.home = home;
+    Bench bench;
+    if (int rc = bench.start(c, "move"); rc != 0) return rc;
+    Station& s = *bench.station;
+    int result = kMoveRefused;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int before = bench.host.printed();
+        if (!s.link.readPosition()) continue;
+        result = s.link.moveToXY(x, y);
+        if (result == kMoveDone || result == kMoveNothingToDo || bench.host.printed() != before) break;
+    }
+    bool read = false;
+    for (int attempt = 0; attempt < 5 && !read; ++attempt) read = s.link.readPosition();
+    std::printf("result %d %.3f %.3f\n", result, s.coords.workX, s.coords.workY);
+    if (truth && s.machine()) {
+        const auto t = s.machine()->model().truePositionMm();
+        const XY w = s.coords.rotateToWorkpiece(t[0] * 1000.0 - s.coords.workOriginX, t[1] * 1000.0 - s.coords.workOriginY);
+        std::printf("truth %.3f %.3f\n", w.x, w.y);
+    }
+    return (result == kMoveDone || result == kMoveNothingToDo) && read ? app::kExitOk : app::kExitRefused;
+}
+
+namespace {
 
 const app::Registrar registrar{{"acs", "stage error compensation on the simulated machine (acs run|squareness|report)", runAcs}};
 

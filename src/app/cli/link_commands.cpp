@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "acs_move.h"
 #include "command_registry.h"
 #include "coords/coordinate_model.h"
 #include "link/controller_link.h"
@@ -21,8 +22,9 @@ struct LinkOptions {
     std::string home;
 };
 
-void addLinkOptions(CLI::App& app, LinkOptions& o, bool withType) {
-    app.add_option("--port", o.port, "serial device of the controller (e.g. /dev/ttyUSB0 or a pty)")->required();
+void addLinkOptions(CLI::App& app, LinkOptions& o, bool withType, bool portRequired = true) {
+    auto* port = app.add_option("--port", o.port, "serial device of the controller (e.g. /dev/ttyUSB0 or a pty)");
+    if (portRequired) port->required();
     if (withType) app.add_option("--machine-type", o.machineType, "machine type 2-7 (default: ZETA900.SYS, else 4)")->check(CLI::Range(0, 7));
     app.add_option("--home", o.home, "home folder with ZETA900.SYS");
 }
@@ -99,10 +101,19 @@ int runMove(int argc, char** argv) {
     CLI::App app{"Move the stage to a workpiece target in um; prints the move result and the position after it"};
     LinkOptions o;
     double x = 0, y = 0;
-    addLinkOptions(app, o, true);
+    std::string scene;
+    bool truth = false;
+    addLinkOptions(app, o, true, false);
     app.add_option("X", x, "target X in um")->required();
     app.add_option("Y", y, "target Y in um")->required();
+    app.add_option("--simulate", scene, "move on the simulated machine of this scene instead of --port");
+    app.add_flag("--truth", truth, "with --simulate: add the stage's true position");
     if (int rc = parse(app, argc, argv); rc != 0) return rc < 0 ? 0 : rc;
+    if (!scene.empty()) return z9::app::moveOnTwin(scene, o.home, x, y, truth);
+    if (o.port.empty()) {
+        std::cerr << "move: give --port or --simulate\n";
+        return z9::app::kExitUsage;
+    }
     z9::ScriptedHost host;
     host.realDelays = true;
     z9::CoordinateModel coords;

@@ -29,7 +29,9 @@ int fileWidth(const std::string& utf8) { return static_cast<int>(textForFile(utf
 
 std::string PrecisionReport::fmt(double v) const {
     char b[64];
-    std::snprintf(b, sizeof b, "%.*f", std::clamp(decimals_, 0, 9), v);
+    const int d = std::clamp(decimals_, 0, 9);
+    if (std::abs(v) < 0.5 * std::pow(10.0, -d)) v = 0.0;  // no "-0.0000"
+    std::snprintf(b, sizeof b, "%.*f", d, v);
     return b;
 }
 

@@ -19,6 +19,8 @@
 #include "coords/acs_run.h"
 #include "coords/acs_squareness.h"
 #include "data/big5.h"
+#include "paint/paint_files.h"
+#include "reports/precision_report_page.h"
 #include "shell/atomic_file.h"
 #include "shell/texts.h"
 #include "shell/units.h"
@@ -341,7 +343,17 @@ int runReport(int argc, char** argv) {
     if (truth)
         for (std::size_t k = 0; k < truths.size(); ++k) std::printf("truth %d %.3f\n", static_cast<int>(k + 1), truths[k]);
     if (!writeFileAtomic(output, textForFile(report.repText(title)), &why)) return refuse(text(6400) + " " + why);
-    (void)pdf;
+    if (!pdf.empty()) {
+        PdfSetup page;
+        page.dpi = 300;
+        page.title = reports::kPrecisionJobTitle;
+        PdfDocument doc(pdf, page);
+        if (!doc.ok()) return refuse(pdf + ": " + doc.error());
+        reports::PrecisionReportDocument document(report, title, doc.dotsPerMm());
+        const int pages = document.layout(doc.canvas());
+        reports::printPages(document, doc.canvas(), reports::clampRange({1, pages}, pages));
+        if (!doc.finish(&why)) return refuse(pdf + ": " + why);
+    }
     return app::kExitOk;
 }
 

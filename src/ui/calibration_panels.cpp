@@ -13,6 +13,7 @@
 #include "coords/ccd_files.h"
 #include "shell/c_numbers.h"
 #include "shell/texts.h"
+#include "ui/form_scan_area.h"
 #include "ui/main_window.h"
 #include "video/picture_state.h"
 
@@ -85,7 +86,7 @@ CalibrationPanels::CalibrationPanels(MainWindow& window, Station& station)
     });
 }
 
-CalibrationPanels::~CalibrationPanels() = default;
+CalibrationPanels::~CalibrationPanels() { station_.session.procedure.lensCentre = nullptr; }
 
 // ---------------------------------------------------------------- menus
 
@@ -319,7 +320,10 @@ void CalibrationPanels::buildPanels() {
     connect(rulerH_, &QPushButton::clicked, this, [startAxis] { startAxis(true); });
     connect(rulerV_, &QPushButton::clicked, this, [startAxis] { startAxis(false); });
     connect(rulerMark_, &QPushButton::clicked, this, [this] {
-        const double p = rulerHorizontal_ ? station_.picture.crossX : station_.picture.crossY;
+        // The mark in picture pixels: the crosshair is kept in view pixels, which the page zoom scales.
+        const PictureState& pic = station_.picture;
+        const double perView = 4.0 / std::max(pic.zoom, 1);
+        const double p = rulerHorizontal_ ? pic.scrollX + pic.crossX * perView : pic.scrollY + pic.crossY * perView;
         if (rulerMarks_ == 0) rulerP1_ = p;
         else rulerP2_ = p;
         rulerMarks_ = std::min(rulerMarks_ + 1, 2);
@@ -352,8 +356,9 @@ void CalibrationPanels::buildPanels() {
     // Zoom table recording.
     zoomPanel_ = panel(tab, "PanelZoom", "設定不同倍率");
     auto* zoomText = label(zoomPanel_, "LabelZoomText", 4, 28, 296, 66);
-    zoomText->setText(u8("Set zoom, focus and calibration for a step, then press the step button. "
-                         "Find Centre measures the lens-centre offset of the step on the dot."));
+    zoomText->setText(tx(4900, "Set zoom, focus and calibration for a step, then press the step button. With this "
+                               "panel open, Circle Center & Diameter (or Find Centre) measures the step's lens-centre "
+                               "offset on the dot."));
     zoomNum_ = button(zoomPanel_, "ButtonZoomNum", u8("1 O.K."), 4, 100);
     auto* centre = button(zoomPanel_, "ButtonZoomCompen", u8("鏡頭偏移補正"), 156, 100);
     compenX_ = label(zoomPanel_, "LabelCompenX", 4, 136);
@@ -376,16 +381,15 @@ void CalibrationPanels::buildPanels() {
             station_.host().showMessage("No circle was found under the crosshair.");
             return;
         }
-        bool newReference = false;
-        station_.zoomRecorder.markCentre(p->point.machineX, p->point.machineY, &newReference);
-        if (newReference) {
-            station_.config.zoomCompenBaseX = station_.zoomRecorder.referenceX();
-            station_.config.zoomCompenBaseY = station_.zoomRecorder.referenceY();
-        }
-        const QString base = tx(6056, "Lens offset");
-        compenX_->setText(base + number(" X = %7.4f mm", station_.zoomRecorder.slotOffsetX() * 0.001));
-        compenY_->setText(base + number(" Y = %7.4f mm", station_.zoomRecorder.slotOffsetY() * 0.001));
+        if (markLensCentre(station_, p->point.machineX, p->point.machineY)) showLensOffsets();
     });
+    // Kind 1 (Circle Center & Diameter) measured while this panel is shown: its OK records the
+    // step's lens-centre offset instead of a record.
+    station_.session.procedure.lensCentre = [this](const measure::AutoResult& found) {
+        if (!zoomPanel_->isVisible() || !takeLensCentre(station_, found)) return false;
+        showLensOffsets();
+        return true;
+    };
     connect(zoomOk, &QPushButton::clicked, this, [this] {
         const bool any = station_.zoomRecorder.count() > 0;
         if (any && finishZoomRecording(station_)) {
@@ -504,6 +508,12 @@ void CalibrationPanels::addCalibraClick() {
     showPanel(zoomPanel_);
 }
 
+void CalibrationPanels::showLensOffsets() {
+    const QString base = tx(6056, "Lens offset");
+    compenX_->setText(base + number(" X = %7.4f mm", station_.zoomRecorder.slotOffsetX() * 0.001));
+    compenY_->setText(base + number(" Y = %7.4f mm", station_.zoomRecorder.slotOffsetY() * 0.001));
+}
+
 void CalibrationPanels::selectZoomStep(int index) {
     const bool ok = z9::selectZoomStep(station_, index);
     for (QAction* a : zoomMenu_->actions()) a->setChecked(a->data().toInt() == station_.zoomTable.current && ok);
@@ -586,7 +596,7 @@ void CalibrationPanels::loadOriginalDataClick() {
 }
 
 bool CalibrationPanels::autoRunOriginDataClick() {
-    const bool ok = autoRunOriginData(station_);
+    const bool ok = autoRunOriginData(station_, -1, &FormScanArea::of(window_, station_));
     station_.view().redrawOverlay();
     return ok;
 }

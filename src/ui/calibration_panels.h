@@ -61,6 +61,7 @@ private:
     void showAnglePanel();
     void showScaleState();
     void showRulerState();
+    void showLensOffsets();
 
     MainWindow& window_;
     Station& station_;

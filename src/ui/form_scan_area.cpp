@@ -42,6 +42,13 @@ FormScanArea::FormScanArea(MainWindow& window, Station& station)
     connect(timer_, &QTimer::timeout, this, &FormScanArea::timer1Tick);
 }
 
+FormScanArea& FormScanArea::of(MainWindow& window, Station& station) {
+    if (auto* f = window.findChild<FormScanArea*>(QStringLiteral("FormScanArea"), Qt::FindDirectChildrenOnly)) return *f;
+    return *new FormScanArea(window, station);
+}
+
+bool FormScanArea::confirmAlignmentPoint(int) { return ask() == programs::Confirm::Ok; }
+
 void FormScanArea::timer1Tick() {
     // Spaced from the main timer's reads: never two reads closer than 101 ms from here.
     if (sinceRead_.isValid() && sinceRead_.elapsed() < kMinReadSpacingMs) return;

@@ -4,10 +4,13 @@
 // position keys and the aid keys still act) and confirms with OK. Its own `Timer1` (100 ms) shows the
 // stage position at most every 101 ms, in status-bar panel 3 and the labels X, Y, Z.
 // Keys: Esc or S stop the run after this point, "." / "/" the aid one step smaller / larger.
+// The automatic re-alignment asks it for the alignment points that were taken by hand; there is one
+// per window (FormScanArea::of).
 #include <QDialog>
 #include <QElapsedTimer>
 
 #include "programs/recheck_run.h"
+#include "station/calibration_site.h"
 
 class QLabel;
 class QTimer;
@@ -20,13 +23,16 @@ namespace z9::ui {
 
 class MainWindow;
 
-class FormScanArea : public QDialog {
+class FormScanArea : public QDialog, public ScanAreaConfirm {
     Q_OBJECT
 public:
     FormScanArea(MainWindow& window, Station& station);
+    // The window's scan-area dialog, made on first use.
+    static FormScanArea& of(MainWindow& window, Station& station);
 
     // Shows the window modally; the answer is how it was closed.
     programs::Confirm ask();
+    bool confirmAlignmentPoint(int step) override;
     // Timer1: reads and shows the position unless the last read was less than 101 ms ago.
     void timer1Tick();
     QTimer* timer1() const { return timer_; }

@@ -101,14 +101,16 @@ const std::vector<const char*>& RecheckPanel::listCommands() {
 
 namespace {
 
-// Keys S and X: the Station's automatic re-alignment from the original-data records.
+// Keys S and X: the Station's automatic re-alignment from the original-data records; points taken
+// by hand are confirmed in the scan-area dialog.
 class StationRealign : public programs::RealignHook {
 public:
-    explicit StationRealign(Station& s) : station_(s) {}
-    bool autoRunOriginData() override { return z9::autoRunOriginData(station_); }
+    StationRealign(Station& s, RecheckPanel& panel) : station_(s), panel_(panel) {}
+    bool autoRunOriginData() override { return z9::autoRunOriginData(station_, -1, &panel_.formScanArea()); }
 
 private:
     Station& station_;
+    RecheckPanel& panel_;
 };
 
 // The run's label batches on the label printer; without one the batches are switched off.
@@ -132,7 +134,7 @@ RecheckPanel::RecheckPanel(MainWindow& window, Station& station)
     host_ = std::make_unique<Host>(*this, station_);
     run_ = std::make_unique<programs::RecheckRun>(station_.list, station_.session.machine, station_.session.detector,
                                                   *host_, station_.run.automaticRun);
-    stationRealign_ = std::make_unique<StationRealign>(station_);
+    stationRealign_ = std::make_unique<StationRealign>(station_, *this);
     realign_ = stationRealign_.get();
     if (auto* print = window_.findChild<PrintMenu*>()) {
         printLabels_ = std::make_unique<PrintMenuLabels>(*print, *run_);
@@ -149,7 +151,7 @@ RecheckPanel::~RecheckPanel() {
 }
 
 FormScanArea& RecheckPanel::formScanArea() {
-    if (!scanArea_) scanArea_ = new FormScanArea(window_, station_);
+    if (!scanArea_) scanArea_ = &FormScanArea::of(window_, station_);
     return *scanArea_;
 }
 

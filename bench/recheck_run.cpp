@@ -1,5 +1,5 @@
 // The re-check run: a 20-hole program (0.3–2 mm) on the twin at 100 and 200 px/mm, against the
-// scene's truth, each record split into moves (with their wire time), prescribed waits and compute;
+// scene's truth, each record split into the stage's travel, wire time, prescribed waits and the rest;
 // the start of a run from row 1000 of 100 000 records; Auto Measure's copy of 100 000 records.
 //
 //   build/bench/bench_recheck_run --benchmark_counters_tabular=true
@@ -10,11 +10,13 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "measure/procedure_fakes.h"
 #include "programs/recheck_link_host.h"
 #include "programs/recheck_run.h"
 #include "sim/scene.h"
+#include "sim/simulated_machine.h"
 #include "station/console_host.h"
 #include "station/station.h"
 
@@ -49,11 +51,73 @@ std::shared_ptr<sim::Scene> sceneOf(double pxPerMm) {
     return std::make_shared<sim::Scene>(sim::parseScene(json, "bench.json"));
 }
 
+// The host of the bench: counts the time spent in its delays (the prescribed waits are the ones of
+// autoRecheckDelayTime; any other length is a wait of its own).
+class CountingHost : public ConsoleHost {
+public:
+    int prescribedMs = 200;
+    double prescribed = 0.0, other = 0.0;  // ms spent
+    void delayMs(int ms) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        ConsoleHost::delayMs(ms);
+        (ms == prescribedMs ? prescribed : other) +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+// Per record (from one position marker to the next): wall time, waits, bytes on the controller line.
+struct RecordSplit {
+    double wall = 0.0, prescribed = 0.0, otherWaits = 0.0;
+    std::size_t sent = 0;  // bytes the program sent
+    int reads = 0, moves = 0;
+};
+
 class BenchHost : public programs::LinkRecheckHost {
 public:
-    using LinkRecheckHost::LinkRecheckHost;
+    BenchHost(Station& s, CountingHost& h) : LinkRecheckHost(&s.link, s.vision()), station_(s), host_(h) {}
     programs::Confirm confirmPoint(const MeasureRecord&, int) override { return programs::Confirm::Ok; }
+    void markRecord(int) override { mark(); }
+    void runEnded() override { mark(); }
+
+    std::vector<RecordSplit> records;
+
+private:
+    void mark() {
+        const auto now = std::chrono::steady_clock::now();
+        const std::vector<std::uint8_t> bytes = station_.machine()->controller().received();
+        if (started_) {
+            RecordSplit r;
+            r.wall = std::chrono::duration<double, std::milli>(now - t0_).count();
+            r.prescribed = host_.prescribed - prescribed0_;
+            r.otherWaits = host_.other - other0_;
+            r.sent = bytes.size() - sent0_;
+            for (std::size_t i = sent0_; i < bytes.size(); ++i) {
+                r.reads += bytes[i] == 'R';
+                r.moves += bytes[i] == 'G';
+            }
+            records.push_back(r);
+        }
+        started_ = true;
+        t0_ = now;
+        prescribed0_ = host_.prescribed;
+        other0_ = host_.other;
+        sent0_ = bytes.size();
+    }
+    Station& station_;
+    CountingHost& host_;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point t0_{};
+    double prescribed0_ = 0.0, other0_ = 0.0;
+    std::size_t sent0_ = 0;
 };
+
+// Travel time of one axis of the twin's stage (trapezoid of top speed and acceleration), seconds.
+double travelSeconds(double mm, double speed = 60.0, double accel = 400.0) {
+    mm = std::fabs(mm);
+    if (mm == 0.0) return 0.0;
+    if (mm >= speed * speed / accel) return 2.0 * speed / accel + (mm - speed * speed / accel) / speed;
+    return 2.0 * std::sqrt(mm / accel);
+}
 
 void TwinTwentyHoles(benchmark::State& state) {
     const double px = static_cast<double>(state.range(0));
@@ -65,7 +129,7 @@ void TwinTwentyHoles(benchmark::State& state) {
         o.simulate = true;
         o.home = home;
         o.loadedScene = sceneOf(px);
-        ConsoleHost host;
+        CountingHost host;
         host.quiet = {"Connected OK", "Scan fail_OY."};
         Station station(o, host);
         if (!station.startUp()) {
@@ -74,6 +138,7 @@ void TwinTwentyHoles(benchmark::State& state) {
         }
         station.config.minScanR = 10;
         station.applyConfig();
+        host.prescribedMs = station.config.autoRecheckDelayTime;
         for (std::size_t i = 0; i < holes.size(); ++i) {
             MeasureRecord r = MeasureRecord::zero();
             r.kind = kind::AutoCircle;
@@ -88,42 +153,61 @@ void TwinTwentyHoles(benchmark::State& state) {
             station.list.appendCopy(r);
         }
         station.session.machine.readPosition();
-        BenchHost rhost(&station.link, station.vision());
+        BenchHost rhost(station, host);
         programs::RecheckRun run(station.list, station.session.machine, station.session.detector, rhost,
                                  station.run.automaticRun);
         run.settings.machineType = station.config.machineType;
         run.settings.delayMs = station.config.autoRecheckDelayTime;
-        const auto t0 = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
         const programs::RecheckSummary s = run.run(0);
         const double cpu = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
-        const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        double maxErr = 0.0, moves = 0.0, waits = 0.0, compute = 0.0, worstOver = -1e9;
+        double maxErr = 0.0;
         for (std::size_t i = 0; i < s.results.size(); ++i) {
             const MeasureRecord& r = station.list.at(s.results[i].position);
             const HoleTruth& h = holes[static_cast<std::size_t>(s.results[i].position)];
             if (s.results[i].outcome == programs::Outcome::Failed) continue;
             maxErr = std::max({maxErr, std::fabs(r.x[0] - h.x * 1000.0), std::fabs(r.y[0] - h.y * 1000.0),
                                std::fabs(r.value1 - h.d * 1000.0)});
-            const programs::RecordTimes& t = s.times[i];
-            moves += t.moves;
-            waits += t.waits;
-            compute += t.compute;
-            worstOver = std::max(worstOver, t.compute);
         }
-        const double n = static_cast<double>(std::max<std::size_t>(1, s.results.size()));
+        // Per record: the stage's travel from the last place (the record's move and the finder's
+        // centring moves, a few micrometres), the wire time of every byte on the controller line at
+        // 9600 baud (commands sent, a 7-byte frame per position request, the end byte per move), the
+        // prescribed waits, other waits, and what is left: processing and the link's own latency.
+        const double charMs = 10.0 / 9.6;
+        double wall = 0.0, travel = 0.0, wire = 0.0, waits = 0.0, other = 0.0, reads = 0.0, worstOver = -1e9;
+        double fromX = 100.0, fromY = 80.0;
+        const std::size_t n = std::min(rhost.records.size(), holes.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const RecordSplit& r = rhost.records[i];
+            const double tx = holes[i].x + 0.003, ty = holes[i].y - 0.002;
+            const double tr = 1000.0 * std::max(travelSeconds(tx - fromX), travelSeconds(ty - fromY)) +
+                              1000.0 * travelSeconds(0.0036);
+            fromX = holes[i].x;
+            fromY = holes[i].y;
+            const double wr = charMs * (static_cast<double>(r.sent) + 7.0 * r.reads + r.moves);
+            wall += r.wall;
+            travel += tr;
+            wire += wr;
+            waits += r.prescribed;
+            other += r.otherWaits;
+            reads += r.reads;
+            worstOver = std::max(worstOver, r.wall - tr - r.prescribed);
+        }
+        const double k = static_cast<double>(std::max<std::size_t>(1, n));
         state.counters["found"] = static_cast<double>(s.count(programs::Outcome::Ok) + s.count(programs::Outcome::Ng));
         state.counters["maxErrUm"] = maxErr;
-        state.counters["msPerRecord"] = total / n;
-        state.counters["movesMs"] = moves / n;
-        state.counters["waitsMs"] = waits / n;
-        state.counters["computeMs"] = compute / n;
-        state.counters["worstComputeMs"] = worstOver;
-        // Processor time of the whole process (the twin's emulators and camera included) per record:
-        // the part of compute that is not waiting for the wire or the camera.
-        state.counters["cpuMs"] = cpu / n;
-        // What a record costs beyond its moves and the prescribed waits (target ≤ 50 ms).
-        state.counters["overMs"] = (total - moves - waits) / n;
+        state.counters["msPerRecord"] = wall / k;
+        state.counters["travelMs"] = travel / k;
+        state.counters["waitsMs"] = waits / k;
+        state.counters["otherWaitsMs"] = other / k;
+        state.counters["wireMs"] = wire / k;
+        state.counters["readsPerRecord"] = reads / k;
+        state.counters["restMs"] = (wall - travel - waits - other - wire) / k;
+        // Processor time of the whole process (the twin's emulators and camera included) per record.
+        state.counters["cpuMs"] = cpu / k;
+        // What a record costs beyond its travel and the prescribed waits (target: 50 ms).
+        state.counters["overMs"] = (wall - travel - waits) / k;
+        state.counters["worstOverMs"] = worstOver;
         station.shutDown();
         std::error_code ec;
         std::filesystem::remove_all(home, ec);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "data/relations.h"
@@ -714,21 +713,25 @@ int RecheckRun::appendPartCopy(MeasureList& list, OperatorHost* host) {
     const int first = list.count();
     const int firstId = list.nextId;
     list.reserveRecords(first + n);
-    std::unordered_map<int, int> newId;
-    newId.reserve(static_cast<std::size_t>(n));
+    // Old id → new id of the copies, by id (relation references are 16-bit ids).
+    constexpr int kMaxReference = 32767;
+    std::vector<int> newId(static_cast<std::size_t>(kMaxReference) + 1, 0);
     for (int i = 0; i < n; ++i) {
-        MeasureRecord c = list.at(i);
+        // Copied straight into the next free slot (appendRecord keeps one ready).
+        MeasureRecord& c = list.nextSlot();
+        c = list.at(i);
         const int oldId = c.id;
         c.id = list.nextId;
-        if (oldId != 0) newId.emplace(oldId, c.id);
+        if (oldId > 0 && oldId <= kMaxReference) newId[static_cast<std::size_t>(oldId)] = c.id;
         if (kind::isRelation(c.kind)) {
-            for (int e = 1; e < kSlots; ++e) {
-                auto it = newId.find(c.topLight[static_cast<std::size_t>(e)]);
-                if (it != newId.end() && c.topLight[static_cast<std::size_t>(e)] != 0)
-                    c.topLight[static_cast<std::size_t>(e)] = static_cast<std::int16_t>(it->second);
+            for (std::size_t e = 1; e < static_cast<std::size_t>(kSlots); ++e) {
+                const int ref = c.topLight[e];
+                if (ref > 0 && newId[static_cast<std::size_t>(ref)] != 0)
+                    c.topLight[e] = static_cast<std::int16_t>(newId[static_cast<std::size_t>(ref)]);
             }
         }
-        if (!list.appendCopy(c, host)) {
+        if (!list.appendRecord(host)) {
+            list.nextSlot().clear();
             list.truncate(first, firstId);
             return -1;
         }

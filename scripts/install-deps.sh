@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache
       qt6-base-dev libgl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       libcli11-dev nlohmann-json3-dev zlib1g-dev libpng-dev libv4l-dev libxlsxwriter-dev
-      fonts-noto-cjk fonts-liberation2 xvfb xauth locales
+      fonts-noto-cjk fonts-dejavu-core fonts-liberation2 opencc xvfb xauth locales
       python3 python3-serial python3-opencv python3-ezdxf python3-openpyxl poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -195,6 +195,26 @@ TEST_F(AcsRunTest, AbandonedRunsLeaveTheFiles) {
     EXPECT_TRUE(coords.tableX.active());
 }
 
+TEST_F(AcsRunTest, SecondRunWritesOnlyItsFile) {
+    oldTables();
+    const auto before = files();
+    AcsRun run(AcsAxis::X, service, coords, true);
+    run.begin();
+    ScriptedSite site;
+    EXPECT_FALSE(run.measureBand(site, range(50), 200, 200, nullptr, 0).ok);  // the loaded table has 2 points
+    site.trueX = 0;
+    ASSERT_TRUE(run.measureBand(site, range(10), 200, 200, nullptr, 0).ok);
+    ASSERT_TRUE(run.acceptBand());
+    ASSERT_TRUE(run.finish());
+    auto after = files();
+    ASSERT_EQ(after.count("ACSDataX2.TXT"), 1u);
+    EXPECT_NE(after.at("ACSDataX2.TXT").find("TotalACS: 2\n"), std::string::npos);
+    after.erase("ACSDataX2.TXT");
+    EXPECT_EQ(after, before);  // the main table and its bands untouched
+    EXPECT_TRUE(service.second(AcsAxis::X).active());
+    EXPECT_TRUE(coords.tableX.active());
+}
+
 TEST_F(AcsRunTest, StandardsGiveTheTruePositions) {
     GlassStandard s;
     for (int k = 0; k <= 10; ++k) {

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "laser/laser_print.h"
 #include "laser/laser_files.h"
 #include "laser/laser_texts.h"
 #include "shell/startup_sequence.h"
@@ -455,40 +456,19 @@ void LaserPanel::print(bool fourBase) {
     QFont font(QStringLiteral("Noto Sans Mono CJK TC"), 10);
     font.setStyleHint(QFont::Monospace);
     p.setFont(font);
-    std::vector<std::string> lines;
-    char buf[160];
-    if (fourBase) {
-        lines.push_back("雷 射 錫 膏 測 厚 資 料 (4 基點)");
-        lines.push_back("點別      POS-X      POS-Y      厚度");
-        lines.push_back("=====  ========   ========   ========");
-        for (const auto& r : fourBase_->rows()) {
-            std::snprintf(buf, sizeof buf, "  %8.3lf   %8.3lf   %s", r.xUm * 0.001, r.yUm * 0.001,
-                          r.valueUm ? laser::valueCell(*r.valueUm).c_str() : "");
-            lines.push_back(r.name + buf);
-        }
-    } else {
-        lines.push_back("雷 射 錫 膏 測 厚 資 料");
-        lines.push_back("點別      POS-X      POS-Y      厚度");
-        for (const auto& r : session_->rows()) {
-            const auto& v = r.values.back();
-            std::snprintf(buf, sizeof buf, "  %8.3lf   %8.3lf   ", r.xUm * 0.001, r.yUm * 0.001);
-            std::string line = r.name + buf;
-            if (v) {
-                std::snprintf(buf, sizeof buf, "%8.4lf", *v * 0.001);
-                line += buf;
-            }
-            lines.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = fourBase ? laser::fourBasePrintLines(fourBase_->rows())
+                                                    : laser::laserPrintLines(session_->rows());
     const int lineH = p.fontMetrics().height() + 2;
     const int perPage = std::max(1, (printer.pageLayout().paintRectPixels(printer.resolution()).height() - 4 * lineH) / lineH);
-    const int pages = static_cast<int>((lines.size() + static_cast<std::size_t>(perPage) - 1) / static_cast<std::size_t>(perPage));
-    for (int page = 0; page < pages; ++page) {
+    const std::vector<laser::PrintPage> pages = laser::printPages(lines, perPage);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
         if (page > 0) printer.newPage();
         int y = lineH;
-        for (int i = page * perPage; i < std::min<int>(static_cast<int>(lines.size()), (page + 1) * perPage); ++i, y += lineH)
-            p.drawText(0, y, u8(lines[static_cast<std::size_t>(i)]));
-        p.drawText(0, y + lineH, QStringLiteral("Page %1/%2    VORTANE ZETA900 SYSTEM...").arg(page + 1).arg(pages));
+        for (const std::string& line : pages[page].lines) {
+            p.drawText(0, y, u8(line));
+            y += lineH;
+        }
+        p.drawText(0, y + lineH, u8(pages[page].footer));
     }
 }
 

@@ -107,14 +107,19 @@ struct Twin {
         }
         return worst;
     }
+    std::string failure;
     bool band(AcsAxis axis, AcsRun& run, double x, double y, int count, double* maxErr) {
         StationAcsSite site(*s, axis);
         site.setUp();
-        if (!moveTo(x, y) || !site.centreOnMark()) return false;
+        if (!moveTo(x, y) || !site.centreOnMark()) {
+            failure = "mark 0 not reached";
+            return false;
+        }
         const auto& cal = s->calibration.current();
         const auto b = run.measureBand(site, AcsRange{0, (count - 1) * 10, 10}, cal.calX, cal.calY, nullptr, 0);
         for (const auto& p : b.points) *maxErr = std::max(*maxErr, std::abs(p.errorUm));
-        return b.ok && run.acceptBand();
+        failure = b.failure;
+        return b.ok && run.acceptBand(&failure);
     }
 };
 
@@ -142,12 +147,12 @@ void BM_CompensationChain(benchmark::State& state) {
             AcsRun run(AcsAxis::X, service, t.s->coords);
             run.begin();
             if (!t.band(AcsAxis::X, run, 0, 30000, 61, &ex) || !t.band(AcsAxis::X, run, 0, 230000, 61, &ex) || !run.finish())
-                state.SkipWithError("X run failed");
+                state.SkipWithError(("X run failed: " + t.failure).c_str());
         }
         {
             AcsRun run(AcsAxis::Y, service, t.s->coords);
             run.begin();
-            if (!t.band(AcsAxis::Y, run, 630000, 0, 41, &ey) || !run.finish()) state.SkipWithError("Y run failed");
+            if (!t.band(AcsAxis::Y, run, 630000, 0, 41, &ey) || !run.finish()) state.SkipWithError(("Y run failed: " + t.failure).c_str());
         }
         // Squareness from the corner dots, measured without itself.
         t.s->coords.settings.rightAngleCompen = 0;

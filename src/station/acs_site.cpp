@@ -75,8 +75,15 @@ bool StationAcsSite::centreOnMark(std::string* reason) {
 }
 
 bool StationAcsSite::moveCalibration(double x, double y) {
-    const int r = s_.link.moveToXY(x, y, true);
-    return r == kMoveDone || r == kMoveNothingToDo;
+    // A move that did not arrive (a position request unanswered or the wait run out on a busy
+    // computer) is made again from where the stage stands, at most three times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) s_.host().delayMs(50);
+        if (s_.options().machineLink && !s_.link.readPosition()) continue;
+        const int r = s_.link.moveToXY(x, y, true);
+        if (r == kMoveDone || r == kMoveNothingToDo) return true;
+    }
+    return false;
 }
 
 void StationAcsSite::stop() { s_.link.sendBreak(); }

@@ -10,6 +10,7 @@
 #include "data/edit_ops.h"
 #include "data/kinds.h"
 #include "shell/texts.h"
+#include "ui/caption_table.h"
 #include "ui/form_copy.h"
 #include "ui/form_modify.h"
 #include "ui/key_router.h"
@@ -20,49 +21,40 @@ namespace z9::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-// The range operations of the Edit menu, in menu order; 0 is a separator.
+// The range operations of the Edit menu, in menu order (captions by the caption table); a null
+// name is a separator.
 struct RangeItem {
     const char* name;
-    const char* caption;
     int op;
 };
 constexpr RangeItem kRangeItems[] = {
-    {"miCopy", "拷貝", rangeop::Copy},
-    {"miCopyConnect", "拷貝連板", -1},
-    {"miDelete", "刪除", rangeop::Delete},
-    {nullptr, nullptr, 0},
-    {"miOffsetData", "資料位移", rangeop::DataOffset},
-    {"miOffsetOrigin", "原點位移", rangeop::OriginOffset},
-    {"miRotation", "資料旋轉", rangeop::Rotation},
-    {"miMirrorTB", "上下鏡射", rangeop::MirrorTopBottom},
-    {"miMirrorLR", "左右鏡射", rangeop::MirrorLeftRight},
-    {"miExpansivity", "膨脹系數修正", rangeop::Expansion},
-    {nullptr, nullptr, 0},
-    {"miMultiOrigin", "Multi origin", rangeop::MultiOrigin},
-    {"miEditTol", "公差設定", rangeop::Tolerances},
+    {"miCopy", rangeop::Copy},
+    {"miCopyConnect", -1},
+    {"miDelete", rangeop::Delete},
+    {nullptr, 0},
+    {"miOffsetData", rangeop::DataOffset},
+    {"miOffsetOrigin", rangeop::OriginOffset},
+    {"miRotation", rangeop::Rotation},
+    {"miMirrorTB", rangeop::MirrorTopBottom},
+    {"miMirrorLR", rangeop::MirrorLeftRight},
+    {"miExpansivity", rangeop::Expansion},
+    {nullptr, 0},
+    {"miMultiOrigin", rangeop::MultiOrigin},
+    {"miEditTol", rangeop::Tolerances},
 };
 
-// The relation commands of the menu "編輯量測": item, kind, caption (nullptr: the kind's name).
+// The relation commands of the menu miEditM: item and kind (captions by the caption table).
 struct RelationItem {
     const char* name;
     int kind;
-    const char* caption;
 };
 constexpr RelationItem kRelationItems[] = {
-    {"miETwoPoint", 211, "兩點距離"},  {"miETwoPointX", 212, "dX"},    {"miETwoPointY", 213, "dY"},
-    {"miEMaxDist2C", 214, nullptr},    {"miEMinDist2C", 215, nullptr}, {"miEDistPointToLine", 216, nullptr},
-    {"miEDist2Line", 217, nullptr},    {"miEMaxDistCtoL", 218, nullptr}, {"miEMinDistCtoL", 219, nullptr},
-    {"miEPoint2CCut", 220, nullptr},
+    {"miETwoPoint", 211},  {"miETwoPointX", 212},    {"miETwoPointY", 213},
+    {"miEMaxDist2C", 214},    {"miEMinDist2C", 215}, {"miEDistPointToLine", 216},
+    {"miEDist2Line", 217},    {"miEMaxDistCtoL", 218}, {"miEMinDistCtoL", 219},
+    {"miEPoint2CCut", 220},
 };
 
-// The menu caption of a kind: its name without the "(..)" the grid fills with record numbers.
-QString relationCaption(int kind) {
-    QString s = QString::fromStdString(kindName(kind));
-    if (s.endsWith(QStringLiteral("(..)"))) s.chop(4);
-    return s.trimmed();
-}
 
 }  // namespace
 
@@ -110,10 +102,10 @@ EditCommands::EditCommands(MainWindow& window, Station& station)
 }
 
 void EditCommands::buildMenus() {
-    QMenu* edit = window_.ensureMenu(QStringLiteral("miEdit"), u8("編輯(&E)"),
+    QMenu* edit = window_.ensureMenu(QStringLiteral("miEdit"), caption("miEdit"),
                                      window_.menu(QStringLiteral("miMeasure")) ? QStringLiteral("miMeasure")
                                                                                 : QStringLiteral("miSystem"));
-    QAction* modify = window_.addMenuItem(edit, QStringLiteral("miModify"), u8("修改"));
+    QAction* modify = window_.addMenuItem(edit, QStringLiteral("miModify"), caption("miModify"));
     modify->setShortcut(QKeySequence(Qt::Key_F5));
     modify->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(modify, &QAction::triggered, this, [this] { miModifyClick(); });
@@ -123,7 +115,7 @@ void EditCommands::buildMenus() {
             edit->addSeparator();
             continue;
         }
-        QAction* a = window_.addMenuItem(edit, QString::fromLatin1(item.name), u8(item.caption));
+        QAction* a = window_.addMenuItem(edit, QString::fromLatin1(item.name), caption(item.name));
         const int op = item.op;
         if (op < 0)
             QObject::connect(a, &QAction::triggered, this, [this] { miCopyConnectClick(); });
@@ -131,13 +123,12 @@ void EditCommands::buildMenus() {
             QObject::connect(a, &QAction::triggered, this, [this, op] { runRangeOperation(op); });
     }
 
-    QMenu* editM = window_.ensureMenu(QStringLiteral("miEditM"), u8("編輯量測"), QStringLiteral("miSystem"));
-    QObject::connect(window_.addMenuItem(editM, QStringLiteral("miGravity"), u8("出力重心")), &QAction::triggered,
+    QMenu* editM = window_.ensureMenu(QStringLiteral("miEditM"), caption("miEditM"), QStringLiteral("miSystem"));
+    QObject::connect(window_.addMenuItem(editM, QStringLiteral("miGravity"), caption("miGravity")), &QAction::triggered,
                      this, [this] { startRelation(250); });
     editM->addSeparator();
     for (const RelationItem& item : kRelationItems) {
-        const QString caption = item.caption ? u8(item.caption) : relationCaption(item.kind);
-        QAction* a = window_.addMenuItem(editM, QString::fromLatin1(item.name), caption);
+        QAction* a = window_.addMenuItem(editM, QString::fromLatin1(item.name), caption(item.name));
         const int k = item.kind;
         QObject::connect(a, &QAction::triggered, this, [this, k] { startRelation(k); });
     }

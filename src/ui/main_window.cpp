@@ -15,11 +15,13 @@
 
 #include "shell/texts.h"
 #include "ui/calibration_panels.h"
+#include "ui/caption_table.h"
 #include "ui/cnc_menu.h"
 #include "ui/edit_commands.h"
 #include "ui/form_pass.h"
 #include "ui/graphic_view.h"
 #include "ui/key_router.h"
+#include "ui/language_menu.h"
 #include "ui/laser_panel.h"
 #include "ui/link_panel.h"
 #include "ui/measure_grid.h"
@@ -28,7 +30,9 @@
 #include "ui/recheck_panel.h"
 #include "ui/spc_menu.h"
 #include "ui/system_setup_panel.h"
+#include "ui/tool_bar.h"
 #include "ui/video_panel.h"
+#include "ui/window_keys.h"
 
 namespace z9::ui {
 
@@ -36,14 +40,14 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// Status-bar panels: initial text and width.
+// Status-bar panels: initial text (panels 0 and 2 by the caption table) and width.
 struct PanelSpec {
     const char* text;
     int width;
 };
 constexpr PanelSpec kPanels[MainWindow::kStatusPanels] = {
-    {"游標位置→", 90}, {"(0.000,0.000)", 150}, {"十字線中心→", 100}, {"(0.000,0.000)", 150}, {"X=123.00", 100},
-    {"Y=123.00", 100}, {"", 240},          {"X", 30},         {"Y", 30},          {"A", 20},
+    {nullptr, 90}, {"(0.000,0.000)", 150}, {nullptr, 100}, {"(0.000,0.000)", 150}, {"X=123.00", 100},
+    {"Y=123.00", 100}, {"", 240},          {"X", 30},      {"Y", 30},             {"A", 20},
 };
 
 }  // namespace
@@ -75,6 +79,9 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     connect(this, &MainWindow::configChanged, this, [this] { station_.applyConfig(); });
     addOwnSteps();
     keys_ = new KeyRouter(*this);
+    new LanguageMenu(*this, station_);  // miLanguage, switching the language (step 9)
+    new MainToolBar(*this, station_);   // ToolBar, ToolButton.TXT, FormToolBar (step 8)
+    new WindowKeys(*this, station_);    // F1, Page Up/Down, Up/Down, F12, light keys
     // The panels, in the order of the start-up steps they add.
     videoPanel_ = new VideoPanel(*this, station_);      // live video, overlay, aid, still picture
     measureMenu_ = new MeasureMenu(*this, station_);    // Measure menu, measuring panel, measuring keys
@@ -115,17 +122,17 @@ void MainWindow::buildPages() {
     layout->addWidget(pages_);
     setCentralWidget(central);
 
-    auto makePage = [this](const char* name, const char* caption) {
+    auto makePage = [this](const char* name) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(name));
-        pages_->addTab(page, u8(caption));
+        pages_->addTab(page, caption(name));
         return page;
     };
-    tabVideo_ = makePage("TabSheetVideo", "CCD 影像");
-    tabBmp_ = makePage("TabSheetBMP", "圖 檔");
-    tabData_ = makePage("TabSheetMeasureData", "量測資料");
-    tabEdit_ = makePage("TabSheetEditMeasure", "編輯量測");
-    tabChart_ = makePage("TabSheetXRChart", "統計圖表");
+    tabVideo_ = makePage("TabSheetVideo");
+    tabBmp_ = makePage("TabSheetBMP");
+    tabData_ = makePage("TabSheetMeasureData");
+    tabEdit_ = makePage("TabSheetEditMeasure");
+    tabChart_ = makePage("TabSheetXRChart");
 
     // The live picture: the video subsystem puts its widget here.
     videoArea_ = new QWidget(tabVideo_);
@@ -160,8 +167,9 @@ void MainWindow::buildStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < kStatusPanels; ++i) {
-        auto* label = new QLabel(u8(kPanels[i].text), bar);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        const QString name = QStringLiteral("StatusPanel%1").arg(i);
+        auto* label = new QLabel(kPanels[i].text ? u8(kPanels[i].text) : caption(name.toStdString()), bar);
+        label->setObjectName(name);
         label->setFixedWidth(kPanels[i].width);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(2, 0, 2, 0);
@@ -215,23 +223,23 @@ QAction* MainWindow::addMenuItem(QMenu* m, const QString& objectName, const QStr
 
 void MainWindow::buildMenus() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = ensureMenu(QStringLiteral("miFile"), u8("檔案(&F)"));
-    connect(addMenuItem(file, QStringLiteral("miNew"), u8("開啟新檔(&N)")), &QAction::triggered, this, [this] { miNewClick(); });
-    connect(addMenuItem(file, QStringLiteral("miOpen"), u8("開啟舊檔(&O)")), &QAction::triggered, this, [this] { miOpenClick(); });
-    connect(addMenuItem(file, QStringLiteral("miMergeFile"), u8("Merge File")), &QAction::triggered, this,
+    QMenu* file = ensureMenu(QStringLiteral("miFile"), caption("miFile"));
+    connect(addMenuItem(file, QStringLiteral("miNew"), caption("miNew")), &QAction::triggered, this, [this] { miNewClick(); });
+    connect(addMenuItem(file, QStringLiteral("miOpen"), caption("miOpen")), &QAction::triggered, this, [this] { miOpenClick(); });
+    connect(addMenuItem(file, QStringLiteral("miMergeFile"), caption("miMergeFile")), &QAction::triggered, this,
             [this] { miMergeFileClick(); });
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
-    connect(addMenuItem(file, QStringLiteral("miSave"), u8("儲存檔案(&S)")), &QAction::triggered, this,
+    connect(addMenuItem(file, QStringLiteral("miSave"), caption("miSave")), &QAction::triggered, this,
             [this] { miSaveClick(false); });
-    connect(addMenuItem(file, QStringLiteral("miSaveAs"), u8("另存新檔")), &QAction::triggered, this,
+    connect(addMenuItem(file, QStringLiteral("miSaveAs"), caption("miSaveAs")), &QAction::triggered, this,
             [this] { miSaveClick(true); });
-    connect(addMenuItem(file, QStringLiteral("miDataFormat"), u8("Data format on report")), &QAction::triggered, this,
+    connect(addMenuItem(file, QStringLiteral("miDataFormat"), caption("miDataFormat")), &QAction::triggered, this,
             [this] { miDataFormatClick(); });
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
-    connect(addMenuItem(file, QStringLiteral("miExit"), u8("離開(&X)")), &QAction::triggered, this, [this] { miExitClick(); });
+    connect(addMenuItem(file, QStringLiteral("miExit"), caption("miExit")), &QAction::triggered, this, [this] { miExitClick(); });
 
-    QMenu* view = ensureMenu(QStringLiteral("miView"), u8("檢視(&V)"));
-    QMenu* unit = view->addMenu(u8("量測值單位"));
+    QMenu* view = ensureMenu(QStringLiteral("miView"), caption("miView"));
+    QMenu* unit = view->addMenu(caption("miUnit"));
     unit->setObjectName(QStringLiteral("miUnit"));
     unit->menuAction()->setObjectName(QStringLiteral("miUnitItem"));
     const struct {
@@ -249,7 +257,7 @@ void MainWindow::buildMenus() {
         connect(a, &QAction::triggered, this, [this, u] { setUnit(u); });
         unitItems_[i] = a;
     }
-    QMenu* decimals = view->addMenu(u8("小數點位數"));
+    QMenu* decimals = view->addMenu(caption("miDecimal"));
     decimals->setObjectName(QStringLiteral("miDecimal"));
     decimals->menuAction()->setObjectName(QStringLiteral("miDecimalItem"));
     for (int d = 0; d < 8; ++d) {
@@ -261,8 +269,8 @@ void MainWindow::buildMenus() {
     unitItems_[0]->setChecked(true);
     decimalItems_[3]->setChecked(true);
 
-    QMenu* system = ensureMenu(QStringLiteral("miSystem"), u8("系統(&Y)"));
-    connect(addMenuItem(system, QStringLiteral("miSYSData"), u8("系統基本資料")), &QAction::triggered, this,
+    QMenu* system = ensureMenu(QStringLiteral("miSystem"), caption("miSystem"));
+    connect(addMenuItem(system, QStringLiteral("miSYSData"), caption("miSYSData")), &QAction::triggered, this,
             [this] { miSYSDataClick(); });
 }
 

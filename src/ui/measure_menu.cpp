@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "measure/measure_start_table.h"
+#include "ui/caption_table.h"
 #include "ui/key_router.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
@@ -42,22 +43,22 @@ MeasureMenu::MeasureMenu(MainWindow& window, Station& station)
 MeasureMenu::~MeasureMenu() = default;
 
 void MeasureMenu::buildMenu() {
-    QMenu* measure = window_.ensureMenu(QStringLiteral("miMeasure"), QString::fromUtf8("量測(&M)"),
+    QMenu* measure = window_.ensureMenu(QStringLiteral("miMeasure"), caption("miMeasure"),
                                         QStringLiteral("miSystem"));
     QMenu* autoMenu = measure->findChild<QMenu*>(QStringLiteral("miAutoM"));
     if (!autoMenu) {
-        autoMenu = measure->addMenu(QString::fromUtf8("自動量測(&A)"));
+        autoMenu = measure->addMenu(caption("miAutoM"));
         autoMenu->setObjectName(QStringLiteral("miAutoM"));
     }
     QMenu* manualMenu = measure->findChild<QMenu*>(QStringLiteral("miManualM"));
     if (!manualMenu) {
-        manualMenu = measure->addMenu(QString::fromUtf8("手動量測(&M)"));
+        manualMenu = measure->addMenu(caption("miManualM"));
         manualMenu->setObjectName(QStringLiteral("miManualM"));
     }
     for (const auto& e : measure::startTable()) {
         QMenu* m = e.submenu == measure::Submenu::Automatic ? autoMenu : manualMenu;
         const QString item = QString::fromLatin1(e.item.data(), static_cast<int>(e.item.size()));
-        QAction* a = window_.addMenuItem(m, item, QString::fromUtf8(e.caption.data(), static_cast<int>(e.caption.size())));
+        QAction* a = window_.addMenuItem(m, item, caption(e.item));
         a->setVisible(e.visible);
         if (e.shortcut) {
             a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (e.shortcut - 'A'))));

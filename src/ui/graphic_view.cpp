@@ -19,6 +19,7 @@
 #include "paint/qpainter_canvas.h"
 #include "shell/texts.h"
 #include "shell/units.h"
+#include "ui/caption_table.h"
 #include "ui/form_add_shape.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
@@ -28,7 +29,6 @@ namespace z9::ui {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr const char* kDataError = "Data error, Please input again.";
 
 }  // namespace
@@ -105,14 +105,14 @@ void GraphicView::buildPanel() {
 
     popup_ = new QMenu(grid_);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    auto addPopup = [this](const char* name, const char* caption, void (GraphicView::*handler)()) {
-        QAction* a = popup_->addAction(u8(caption));
+    auto addPopup = [this](const char* name, void (GraphicView::*handler)()) {
+        QAction* a = popup_->addAction(caption(name));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, handler);
     };
-    addPopup("Delete", "刪除", &GraphicView::popupDeleteClick);
-    addPopup("Copy", "複製", &GraphicView::popupCopyClick);
-    addPopup("Paste", "貼上", &GraphicView::popupPasteClick);
+    addPopup("Delete", &GraphicView::popupDeleteClick);
+    addPopup("Copy", &GraphicView::popupCopyClick);
+    addPopup("Paste", &GraphicView::popupPasteClick);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
 
@@ -131,28 +131,28 @@ void GraphicView::buildPanel() {
 }
 
 void GraphicView::buildMenus() {
-    QMenu* m = window_.ensureMenu(QStringLiteral("miDelineation"), u8("圖型畫面"));
-    auto add = [&](const char* name, const char* caption, void (GraphicView::*handler)()) {
-        QAction* a = window_.addMenuItem(m, QString::fromLatin1(name), u8(caption));
+    QMenu* m = window_.ensureMenu(QStringLiteral("miDelineation"), caption("miDelineation"));
+    auto add = [&](const char* name, void (GraphicView::*handler)()) {
+        QAction* a = window_.addMenuItem(m, QString::fromLatin1(name), caption(name));
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    add("EMOrigin", "重設原點", &GraphicView::emOriginClick);
-    revert_ = add("EMRevert", "還原", &GraphicView::emRevertClick);
-    add("AddShape", "加入資料", &GraphicView::addShapeClick);
-    add("DelRecord", "刪除資料", &GraphicView::delRecordClick);
-    add("ShowWhole", "全纜", &GraphicView::showWholeClick);
-    showPoint_ = add("ShowPoint", "顯示點(十字)", &GraphicView::showPointClick);
+    add("EMOrigin", &GraphicView::emOriginClick);
+    revert_ = add("EMRevert", &GraphicView::emRevertClick);
+    add("AddShape", &GraphicView::addShapeClick);
+    add("DelRecord", &GraphicView::delRecordClick);
+    add("ShowWhole", &GraphicView::showWholeClick);
+    showPoint_ = add("ShowPoint", &GraphicView::showPointClick);
     showPoint_->setCheckable(true);
-    showNum_ = add("ShowNum", "顯示流水碼", &GraphicView::showNumClick);
+    showNum_ = add("ShowNum", &GraphicView::showNumClick);
     showNum_->setCheckable(true);
-    add("PrintEM", "列印圖檔", &GraphicView::printEMClick);
-    add("DXF1", "轉出 DXF 檔", &GraphicView::dxf1Click);
+    add("PrintEM", &GraphicView::printEMClick);
+    add("DXF1", &GraphicView::dxf1Click);
     revert_->setEnabled(false);
     connect(m, &QMenu::aboutToShow, this, [this] { revert_->setEnabled(elements_.shiftActive()); });
 
     if (QMenu* file = window_.menu(QStringLiteral("miFile"))) {
-        QAction* a = window_.addMenuItem(file, QStringLiteral("miSaveDXF"), u8("轉出 DXF"));
+        QAction* a = window_.addMenuItem(file, QStringLiteral("miSaveDXF"), caption("miSaveDXF"));
         if (QAction* exit = window_.action(QStringLiteral("miExit")); exit && exit != a) {
             file->removeAction(a);
             file->insertAction(exit, a);

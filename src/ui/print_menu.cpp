@@ -14,6 +14,7 @@
 #include "reports/labels.h"
 #include "reports/picture_print.h"
 #include "reports/spreadsheet.h"
+#include "ui/caption_table.h"
 #include "ui/form_input_basic_data.h"
 #include "ui/main_window.h"
 #include "ui/print_host_qt.h"
@@ -23,7 +24,6 @@ namespace z9::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
@@ -61,11 +61,11 @@ FormInputBasicData& PrintMenu::basicDataForm() {
 
 void PrintMenu::buildMenu() {
     QMenu* file = window_.menu(QStringLiteral("miFile"));
-    if (!file) file = window_.ensureMenu(QStringLiteral("miFile"), u8("檔案(&F)"));
+    if (!file) file = window_.ensureMenu(QStringLiteral("miFile"), caption("miFile"));
     // Before the separator that precedes Exit.
     QAction* exit = window_.action(QStringLiteral("miExit"));
-    auto add = [&](const char* name, const char* caption) {
-        QAction* a = window_.addMenuItem(file, QString::fromLatin1(name), u8(caption));
+    auto add = [&](const char* name) {
+        QAction* a = window_.addMenuItem(file, QString::fromLatin1(name), caption(name));
         if (exit) {
             file->removeAction(a);
             QAction* before = exit;
@@ -86,15 +86,15 @@ void PrintMenu::buildMenu() {
     } else {
         file->addAction(separator);
     }
-    connect(add("miPrint", "列印(&P)"), &QAction::triggered, this, [this] { miPrintClick(); });
-    connect(add("miPrintPreview", "預覽列印"), &QAction::triggered, this, [this] { miPrintPreviewClick(); });
-    connect(add("miTransExcel", "轉出 Excel"), &QAction::triggered, this, [this] { miTransExcelClick(); });
-    QAction* labels = add("miLabelPrint", "Label Printer");
+    connect(add("miPrint"), &QAction::triggered, this, [this] { miPrintClick(); });
+    connect(add("miPrintPreview"), &QAction::triggered, this, [this] { miPrintPreviewClick(); });
+    connect(add("miTransExcel"), &QAction::triggered, this, [this] { miTransExcelClick(); });
+    QAction* labels = add("miLabelPrint");
     labels->setShortcut(QKeySequence(Qt::Key_F8));
     labels->setShortcutContext(Qt::WindowShortcut);
     connect(labels, &QAction::triggered, this, [this] { miLabelPrintClick(); });
-    add("miFilmneed", "Film need");
-    add("miDailyRep", "Film Daily Report");
+    add("miFilmneed");
+    add("miDailyRep");
 }
 
 std::unique_ptr<reports::MeasurementReport> PrintMenu::measurementReport(double dotsPerMm) {

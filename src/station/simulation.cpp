@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/share_folder.h"
+
 namespace z9 {
 
 sim::Scene loadSimulationScene(const std::string& given, const std::vector<std::filesystem::path>& search) {
@@ -39,8 +41,9 @@ std::vector<std::array<double, 2>> scenePlacesUm(const sim::Scene& scene) {
 sim::Scene emptyBoard() { return sim::parseScene(R"({"features": []})", "(empty board)"); }
 
 std::vector<std::filesystem::path> demoScenePaths(const std::filesystem::path& binDir) {
-    return {binDir / "../share/scenes/demo.json", binDir / "../../share/scenes/demo.json",
-            binDir / "../share/zeta900/scenes/demo.json"};
+    std::vector<std::filesystem::path> paths;
+    for (const auto& share : shareFolderCandidates(binDir)) paths.push_back(share / "scenes" / "demo.json");
+    return paths;
 }
 
 }  // namespace z9

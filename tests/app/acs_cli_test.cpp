@@ -136,7 +136,7 @@ TEST_F(AcsCli, ChainAgainstTheScene) {
 
 TEST_F(AcsCli, RefusalsLeaveTheFiles) {
     // A table to keep.
-    auto r = run("acs run x --at 0,30000 --interval 100 --count 3 --settle-ms 0 --write");
+    auto r = run("acs run x --at 0,30000 --interval 100 --count 2 --settle-ms 0 --write");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto before = calFiles();
     ASSERT_EQ(before.size(), 2u);

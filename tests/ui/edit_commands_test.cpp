@@ -566,7 +566,7 @@ TEST(EditCommands, EnterOnTheVideoTabReopensTheLastRelationCommand) {
     f.window->grid()->view()->setFocus();
     QTest::keyClick(f.window->grid()->view(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(title, QString::fromStdString(kindName(216)));
+    EXPECT_EQ(title + QStringLiteral("(..)"), QString::fromStdString(kindName(216)));  // caption without "(..)"
 }
 
 TEST(EditCommands, DeleteKeyDoesNothingOnTheDataTabOrTheEmptyRow) {

@@ -8,6 +8,7 @@
 
 #include "acs_move.h"
 #include "command_registry.h"
+#include "coords/compensation_service.h"
 #include "coords/coordinate_model.h"
 #include "link/controller_link.h"
 #include "shell/home_folder.h"
@@ -53,6 +54,11 @@ void setUp(const LinkOptions& o, z9::ControllerLink& link, z9::CoordinateModel& 
     } else {
         s.machineType = 4;
     }
+    // The compensation tables and the squareness of the home, as the program loads them at start-up
+    // (a squareness in ZETA900.SYS wins; the command leaves the files alone).
+    z9::CompensationService service(home.file("CAL"));
+    for (const auto& m : service.loadAll(coords)) std::cerr << m.text() << "\n";
+    if (haveConfig && cfg.rightAngleCompenRead) coords.settings.rightAngleCompen = cfg.rightAngleCompen;
     if (o.machineType >= 0) s.machineType = o.machineType;
     s.autoRecheckDelayMs = 0;  // nothing to settle for: the command ends after the move
     coords.settings.machineType = s.machineType;

@@ -20,6 +20,9 @@ public:
     XRChart(ChartSetup setup, std::string name, SpcFigures figures);
     // Kind 3: the X deviations above, the Y deviations below.
     XRChart(ChartSetup setup, SpcFigures dx, SpcFigures dy);
+    // The figures drawn: the characteristic's (or the X deviations'), then the Y deviations'.
+    const SpcFigures& firstFigures() const { return first_; }
+    const SpcFigures& secondFigures() const { return second_; }
 
 protected:
     void drawChart(Canvas& canvas) override;

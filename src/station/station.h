@@ -30,6 +30,8 @@
 #include "link/position_commands.h"
 #include "measure/measure_session.h"
 #include "measure/measure_session_vision.h"
+#include "programs/cnc_standard.h"
+#include "reports/spc_std_file.h"
 #include "shell/date_texts.h"
 #include "shell/home_folder.h"
 #include "shell/startup_sequence.h"
@@ -92,6 +94,11 @@ public:
     SystemConfig config;
     DisplayState display;
     MeasureList list;
+    // The drill program's standard places and tolerances (reports 1–7, 12, the comparison) and the
+    // SPC standard table (kind 31).
+    programs::CncStandardList cncStandards;
+    programs::CncTolerance cncTolerance;
+    std::vector<reports::SpcStandardRow> spcStandards;
     MeasureFileState fileState;
     ReportSettings report;
     DateTexts dateTexts;

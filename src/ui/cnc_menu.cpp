@@ -56,7 +56,7 @@ CncMenu::CncMenu(MainWindow& window, Station& station) : QObject(&window), windo
     };
     formComparison_->message = [this](const std::string& m) { station_.host().showMessage(m); };
     // The standard list follows every list load.
-    connect(&window, &MainWindow::listLoaded, this, [this] { standards_.rebuild(station_.list); });
+    connect(&window, &MainWindow::listLoaded, this, [this] { station_.cncStandards.rebuild(station_.list); });
     buildMenus();
 }
 
@@ -182,7 +182,7 @@ bool CncMenu::applyToolTable() {
         return false;
     }
     window_.refreshGrid();
-    standards_.rebuild(station_.list);
+    station_.cncStandards.rebuild(station_.list);
     return true;
 }
 
@@ -194,18 +194,18 @@ bool CncMenu::loadStdFile(const std::string& path) {
         refused(path, *e);
         return false;
     }
-    standards_ = std::move(loaded);
-    tolerance_.toolsFrom(standards_);
-    tolerance_.stdFile = path;
-    formTolerance_->fill(tolerance_, station_.display);
+    station_.cncStandards = std::move(loaded);
+    station_.cncTolerance.toolsFrom(station_.cncStandards);
+    station_.cncTolerance.stdFile = path;
+    formTolerance_->fill(station_.cncTolerance, station_.display);
     return true;
 }
 
 void CncMenu::miCNCToleranceClick() {
-    formTolerance_->fill(tolerance_, station_.display);
+    formTolerance_->fill(station_.cncTolerance, station_.display);
     while (runDialog(formTolerance_) == QDialog::Accepted) {
         std::string why;
-        if (formTolerance_->read(tolerance_, station_.display, why)) return;
+        if (formTolerance_->read(station_.cncTolerance, station_.display, why)) return;
         station_.host().showMessage(why);
     }
 }
@@ -215,11 +215,11 @@ void CncMenu::miComparisonClick() {
         station_.host().showMessage("There is no measurement data.");
         return;
     }
-    if (station_.list.count() != standards_.count()) {
+    if (station_.list.count() != station_.cncStandards.count()) {
         station_.host().showMessage(programs::kStdMismatchMessage);
         return;
     }
-    if (auto why = formComparison_->prepare(station_.list, standards_, tolerance_)) {
+    if (auto why = formComparison_->prepare(station_.list, station_.cncStandards, station_.cncTolerance)) {
         station_.host().showMessage(*why);
         return;
     }

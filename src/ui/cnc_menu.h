@@ -50,8 +50,8 @@ public:
     bool loadStdFile(const std::string& path);
 
     programs::DrillSettings& drillSettings() { return drill_; }
-    programs::CncStandardList& standards() { return standards_; }
-    programs::CncTolerance& tolerance() { return tolerance_; }
+    programs::CncStandardList& standards() { return station_.cncStandards; }
+    programs::CncTolerance& tolerance() { return station_.cncTolerance; }
     FormCNC* formCNC() const { return formCnc_; }
     FormCNCTools* formCNCTools() const { return formTools_; }
     FormCNCTolerance* formCNCTolerance() const { return formTolerance_; }
@@ -72,8 +72,6 @@ private:
     Station& station_;
     programs::DrillSettings drill_;
     std::string drillFile_;
-    programs::CncStandardList standards_;
-    programs::CncTolerance tolerance_;
     FormCNC* formCnc_ = nullptr;
     FormCNCTools* formTools_ = nullptr;
     FormCNCTolerance* formTolerance_ = nullptr;

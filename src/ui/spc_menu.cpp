@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "paint/qpainter_canvas.h"
+#include "reports/chart_documents.h"
 #include "reports/hole_reports.h"
 #include "reports/measurement_report.h"
 #include "reports/print_host.h"
@@ -37,10 +38,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr const char* kNoData = "There is no data in measured area.";
-constexpr const char* kNoStandard = "Please set STD Value and tolerance first.";
-constexpr const char* kNoTools = "Please set tool's tolerance first.";
-constexpr const char* kWrongTolerance = "Tolerance are wrong.";
 
 struct RingEdit {
     const char* name;
@@ -227,7 +224,7 @@ SpcMenu::SpcMenu(MainWindow& window, Station& station) : QObject(&window), windo
     connect(buttons, &QDialogButtonBox::accepted, stdDialog_, [this] {
         std::vector<reports::SpcStandardRow> table;
         if (formStd_->rows(table)) {
-            rows_ = std::move(table);
+            station_.spcStandards = std::move(table);
             stdDialog_->accept();
         }
     });
@@ -347,74 +344,25 @@ void SpcMenu::miSPCStandardClick() {
     runDialog(stdDialog_);
 }
 
-std::optional<std::string> SpcMenu::checks(bool printing) {
-    if (station_.list.empty()) return std::string(kNoData);
-    if (kind_ > 30) {
-        if (rows_.empty()) return std::string(kNoStandard);
-        return std::nullopt;
-    }
-    auto* cnc = window_.findChild<CncMenu*>();
-    if (!cnc || cnc->standards().count() != station_.list.count()) return std::string(programs::kStdMismatchMessage);
-    if (cnc->tolerance().xyUp == cnc->tolerance().xyLow) return std::string(kWrongTolerance);
-    if (printing && cnc->tolerance().tools.empty()) return std::string(kNoTools);
-    return std::nullopt;
+reports::ChartRequest SpcMenu::request(double dotsPerMm, bool printing) const {
+    reports::ChartRequest r{kind_, station_.list};
+    r.standards = &station_.cncStandards;
+    r.tolerance = &station_.cncTolerance;
+    r.spcRows = &station_.spcStandards;
+    if (kind_ == 31) r.name = typeBox_->currentText().toStdString();
+    r.sample = sampleSize();
+    r.rings = rings();
+    if (auto* print = window_.findChild<PrintMenu*>()) r.basic = print->basicDataForm().data();
+    r.display = station_.display;
+    r.dotsPerMm = dotsPerMm;
+    r.printing = printing;
+    return r;
 }
 
+std::optional<std::string> SpcMenu::checks(bool printing) { return reports::chartRefusal(request(1.0, printing)); }
+
 std::unique_ptr<reports::PagedDocument> SpcMenu::document(double dotsPerMm, std::string& why) {
-    if (const auto refused = checks(false)) {
-        why = *refused;
-        return nullptr;
-    }
-    auto* print = window_.findChild<PrintMenu*>();
-    reports::ChartSetup setup;
-    setup.dotsPerMm = dotsPerMm;
-    if (print) setup.basic = print->basicDataForm().data();
-    const DisplayState& d = station_.display;
-    if (kind_ == 31) {
-        const std::string name = typeBox_->currentText().toStdString();
-        const auto in = reports::spcInput(station_.list, rows_, name, d.unitFactor);
-        if (!in) {
-            why = kNoStandard;
-            return nullptr;
-        }
-        return std::make_unique<reports::XRChart>(setup, name, reports::computeSpc(in->values, sampleSize(), in->limits));
-    }
-    auto* cnc = window_.findChild<CncMenu*>();
-    if (const auto refused = comparison_.build(station_.list, cnc->standards(), cnc->tolerance())) {
-        why = *refused;
-        return nullptr;
-    }
-    if (kind_ == 1 || kind_ == 2 || kind_ == 12) {
-        reports::HoleReportSetup hs;
-        hs.kind = kind_;
-        hs.basic = setup.basic;
-        hs.display = d;
-        hs.dotsPerMm = dotsPerMm;
-        return std::make_unique<reports::HoleReport>(comparison_, station_.list, hs);
-    }
-    reports::HoleChartInput in;
-    in.unitFactor = d.unitFactor;
-    in.xyUp = comparison_.tolerance().xyUp / d.unitFactor;
-    in.xyLow = comparison_.tolerance().xyLow / d.unitFactor;
-    in.rings = rings();
-    in.sample = sampleSize();
-    for (int i = 0; i < station_.list.count(); ++i) {
-        const programs::ComparisonRow r = comparison_.row(i);
-        in.holes.push_back({r.x, r.y, r.d, r.stdX, r.stdY, r.stdD});
-    }
-    if (kind_ == 3) {
-        std::vector<double> dx, dy;
-        for (const reports::HolePair& h : in.holes) {
-            dx.push_back(h.dx() / d.unitFactor);
-            dy.push_back(h.dy() / d.unitFactor);
-        }
-        const reports::SpcLimits limits{in.xyUp, in.xyLow};
-        return std::make_unique<reports::XRChart>(setup, reports::computeSpc(dx, in.sample, limits),
-                                                  reports::computeSpc(dy, in.sample, limits));
-    }
-    if (kind_ == 4) return std::make_unique<reports::RadarChart>(setup, in);
-    if (kind_ == 5) return std::make_unique<reports::HistogramChart>(setup, in);
-    return std::make_unique<reports::DeviationChart>(setup, in, kind_ == 6);
+    return reports::buildChartDocument(request(dotsPerMm, false), comparison_, why);
 }
 
 void SpcMenu::repaintChart() {
@@ -457,7 +405,7 @@ void SpcMenu::miCNCDIAClick(int kind) {
     if (kind_ > 30) {
         const QSignalBlocker block(typeBox_);
         typeBox_->clear();
-        for (const reports::SpcStandardRow& r : rows_) typeBox_->addItem(qs(r.name));
+        for (const reports::SpcStandardRow& r : station_.spcStandards) typeBox_->addItem(qs(r.name));
         typeBox_->setCurrentIndex(0);
     }
     typeBox_->setVisible(kind_ > 30);

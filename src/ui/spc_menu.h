@@ -22,6 +22,7 @@
 #include <QImage>
 
 #include "programs/cnc_standard.h"
+#include "reports/chart_documents.h"
 #include "reports/hole_charts.h"
 #include "reports/paged_document.h"
 #include "reports/spc_sample.h"
@@ -93,7 +94,7 @@ public:
     void ringEditExit(int tag);
 
     int reportKind() const { return kind_; }
-    const std::vector<reports::SpcStandardRow>& standardRows() const { return rows_; }
+    const std::vector<reports::SpcStandardRow>& standardRows() const { return station_.spcStandards; }
     FormSPCSTD* formSPCSTD() const { return formStd_; }
     QDialog* formSPCSTDDialog() const { return stdDialog_; }
     QComboBox* typeBox() const { return typeBox_; }
@@ -108,6 +109,7 @@ private:
     // The document of the current kind for a target of `dotsPerMm`; nothing (and `why`) when the
     // checks refuse it.
     std::unique_ptr<reports::PagedDocument> document(double dotsPerMm, std::string& why);
+    reports::ChartRequest request(double dotsPerMm, bool printing) const;
     std::optional<std::string> checks(bool printing);
     void repaintChart();
     reports::RadarRings rings() const;
@@ -116,7 +118,6 @@ private:
     MainWindow& window_;
     Station& station_;
     int kind_ = 0;
-    std::vector<reports::SpcStandardRow> rows_;
     programs::Comparison comparison_;
     QDialog* stdDialog_ = nullptr;
     FormSPCSTD* formStd_ = nullptr;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "data/measure_list.h"
 #include "data/record.h"
 #include "shell/atomic_file.h"
+#include "video/frame_file.h"
 
 namespace fs = std::filesystem;
 using z9::testing::runTool;
@@ -242,6 +244,90 @@ TEST_F(SpcCli, HoleChartsAgainstTheStandardFile) {
                                    pdf.string() + home);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "pages 1\nprinted 1-1\nrecords 14\n") << "a range past the end is clamped";
+}
+
+TEST_F(SpcCli, PrintCommandTakesEveryHoleAndSpcKind) {
+    const std::string home = " --home " + (dir / "home").string();
+    fs::create_directories(dir / "home");
+    const fs::path stdFile = dir / "parts.STD", pdf = dir / "kind.pdf";
+    ASSERT_EQ(runTool("zeta900-cli", "std save " + org.string() + " -o " + stdFile.string()).code, 0);
+    struct Case {
+        std::string kind;
+        std::string seen;  // a text the printed page holds
+    };
+    const std::vector<Case> cases{
+        {"1", "D10"}, {"2", "X,Y TOLERANCE"}, {"12", "D10"}, {"3", "Total : 14"}, {"4", "Total"}, {"5", "Total"},
+        {"6", "Page 1/1"}, {"7", "Page 1/1"},
+    };
+    for (const Case& c : cases) {
+        const auto r = runTool("zeta900-cli", "print " + org.string() + " --kind " + c.kind + " --std " + stdFile.string() +
+                                                  " -o " + pdf.string() + home);
+        ASSERT_EQ(r.code, 0) << c.kind << ": " << r.err;
+        EXPECT_EQ(r.out, "pages 1\nprinted 1-1\nrecords 14\n") << c.kind;
+        EXPECT_NE(pdfText(pdf).find(c.seen), std::string::npos) << c.kind;
+    }
+    auto r = runTool("zeta900-cli", "print " + org.string() + " --kind 31 --name D1 --sample 3 -o " + pdf.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("Total : 7"), std::string::npos) << text;
+    EXPECT_NE(text.find("1004.395"), std::string::npos) << "the X-bar chart's UCL value, as the chart command draws it";
+
+    const std::vector<std::pair<std::string, int>> refusals{
+        {"--kind 4", 2},                                          // no standard file
+        {"--kind 31", 2},                                         // no characteristic
+        {"--kind 9", 2},                                          // no such report
+        {"--kind 31 --name Q9", 1},                               // nobody is named so
+        {"--kind 4 --std " + (dir / "none.STD").string(), 1},    // the standard file is missing
+        {"--kind 2 --std " + stdFile.string() + " --xy-tol 2,2", 1},
+    };
+    for (const auto& [args, code] : refusals)
+        EXPECT_EQ(runTool("zeta900-cli", "print " + org.string() + " " + args + " -o " + pdf.string() + home).code, code) << args;
+}
+
+// The radar's rings, read back from the chart tab's picture: walking out from the centre (where the
+// red axes cross) at 45°, the rings come black, blue, red, purple, lime, yellow.
+TEST_F(SpcCli, RadarRingColoursReadBackFromThePicture) {
+    const std::string home = " --home " + (dir / "home").string();
+    fs::create_directories(dir / "home");
+    const fs::path stdFile = dir / "parts.STD", png = dir / "radar.png";
+    ASSERT_EQ(runTool("zeta900-cli", "std save " + org.string() + " -o " + stdFile.string()).code, 0);
+    const auto r = runTool("zeta900-cli", "chart radar " + org.string() + " --std " + stdFile.string() +
+                                              " --rings 0.01,0.02,0.03,0.04,0.05,0.06 -o " + png.string() + home);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string bytes, why;
+    ASSERT_TRUE(z9::readFileLimited(png, bytes, 64 << 20, &why)) << why;
+    z9::Image24 image;
+    ASSERT_TRUE(z9::decodePng(bytes, image, &why)) << why;
+    ASSERT_EQ(image.width, 840);
+    ASSERT_EQ(image.height, 1188);
+
+    auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = image.row(y) + 3 * x;
+        return (p[2] << 16) | (p[1] << 8) | p[0];
+    };
+    // The axes: the row and the column with the most red.
+    int cx = 0, cy = 0, bestRow = 0, bestCol = 0;
+    for (int y = 0; y < image.height; ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width; ++x) n += rgb(x, y) == 0xFF0000;
+        if (n > bestRow) bestRow = n, cy = y;
+    }
+    for (int x = 0; x < image.width; ++x) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y) n += rgb(x, y) == 0xFF0000;
+        if (n > bestCol) bestCol = n, cx = x;
+    }
+    ASSERT_GT(bestRow, 500) << "160 mm of axis at 4 dots/mm";
+    ASSERT_GT(bestCol, 500);
+    std::vector<int> seen;
+    for (int k = 2; cx + k < image.width && cy - k >= 0; ++k) {
+        const int c = rgb(cx + k, cy - k);
+        if (c == 0xFFFFFF || (!seen.empty() && seen.back() == c)) continue;
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    const std::vector<int> rings{0x000000, 0x0000FF, 0xFF0000, 0x800080, 0x00FF00, 0xFFFF00};
+    ASSERT_GE(seen.size(), rings.size());
+    EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 6), rings);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // zeta900-cli print / xlsx / labels: the printed report, the spreadsheet and the labels of a data
 // file, without a window.
 //   print FILE [--kind 8] [--basic F] [--pages A-B] [--fmd F] [--unit U] [--decimals N] [--now T] -o OUT.pdf
+//   print FILE --kind 1..7|12 --std F.STD [--xy-tol UP,LOW] [--tool NAME=UP,LOW]... [--rings T0,...,T5] ...
+//   print FILE --kind 31 --name NAME [--sample N] [--spc-std F.std] ...      the SPC and hole reports
 //   xlsx FILE [--unit U] [--decimals N] [--fmd F] [--value-type] -o OUT.xlsx
 //   labels FILE [--ng-only] [--from A --to B] [--view 0|1] [--dpi D] -o OUT.pdf
 #include <CLI/CLI.hpp>
@@ -12,6 +14,7 @@
 
 #include "command_registry.h"
 #include "display_options.h"
+#include "chart_sources.h"
 #include "list_file.h"
 #include "data/file_ops.h"
 #include "data/grid_model.h"
@@ -62,11 +65,19 @@ bool readList(const std::string& file, MeasureList& list, const DisplayState& d)
 int runPrint(int argc, char** argv) {
     CLI::App app{"Prints the measurement report of a data file to a PDF file (A4, 600 dpi).", "print"};
     app::DisplayOptions o;
-    std::string file, basic, pages, fmd, now, out;
+    app::ChartOptions chart;
+    std::string file, pages, fmd, now, out;
+    std::string& basic = chart.basic;
     int kind = reports::kMeasurementReportKind;
     app.add_option("FILE", file, "data file (any revision)")->required();
-    app.add_option("--kind", kind, "report kind (8: measurement report)");
-    app.add_option("--basic", basic, "basic data file (default: the kind's file in the home folder)");
+    app.add_option("--kind", kind, "report kind: 8 measurement report (default); 1, 2, 12 hole reports; 3-7 hole charts; 31 SPC chart");
+    app::addBasicOption(app, chart);
+    app::addStdOption(app, chart, false);
+    app::addXyTolOption(app, chart);
+    app::addToolOption(app, chart);
+    app::addRingsOption(app, chart);
+    app::addNameOptions(app, chart);
+    app::addSpcStdOption(app, chart);
     app.add_option("--pages", pages, "page range: A-B, A- or A");
     app.add_option("--fmd", fmd, "report format file (default: DataForm.FMD of the home folder)");
     app.add_option("--now", now, "date and time of the footers, \"YYYY-MM-DD HH:MM:SS\"");
@@ -76,6 +87,13 @@ int runPrint(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
+    }
+    if (reports::isChartKind(kind)) {
+        if (kind == 31 ? chart.name.empty() : chart.stdPath.empty()) {
+            std::fprintf(stderr, kind == 31 ? "print --kind 31: give --name NAME\n" : "print --kind %d: give --std FILE.STD\n", kind);
+            return app::kExitUsage;
+        }
+        return app::printChartReport(kind, file, pages, chart, o.home, app::displayOf(o), out);
     }
     if (kind != reports::kMeasurementReportKind) {
         std::fprintf(stderr, "report kind %d can't be printed from the command line\n", kind);

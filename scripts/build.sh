@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/build.sh DIR [cmake options...] — configures (once) and builds into DIR.
+# scripts/build.sh DIR [cmake options...] — configures (once) and builds into DIR: every target, or
+# only those Z9_TARGETS names (blank-separated).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; shift
@@ -10,4 +11,6 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$dir" "$@" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)"
+targets=()
+for t in ${Z9_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -1,8 +1,10 @@
 #include "coords/acs_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "geometry/edge_values.h"
@@ -27,6 +29,32 @@ bool wholeNumber(const std::string& text, int& out) {
 constexpr int kCentresPerPoint = 6;
 constexpr double kMaxMarkErrorUm = 200.0;
 constexpr int kMaxReportPoints = 10000;
+
+// One point of a run or a report: settle, read the scales, six mark centres combined. The mark's
+// position along the axis (µm) and the scales as read, or nothing with the reason.
+std::optional<double> measureMark(AcsSite& site, bool x, double cal, int settleMs, double& sx, double& sy, std::string& why) {
+    if (site.released()) {
+        why = "the run was stopped";
+        return std::nullopt;
+    }
+    site.settle(settleMs);
+    if (!site.readScale(sx, sy)) {
+        why = "the position could not be read";
+        return std::nullopt;
+    }
+    std::array<double, kCentresPerPoint> centres{};
+    for (double& c : centres) {
+        std::string reason;
+        const auto found = site.markCentre(&reason);
+        if (!found || !std::isfinite(*found)) {
+            why = "mark not found" + (reason.empty() ? "" : " (" + reason + ")");
+            return std::nullopt;
+        }
+        c = *found;
+    }
+    const double c = CountAvgOnCenter(centres, kCentresPerPoint, 2);
+    return x ? sx + (c - 351.0) * 1000.0 / cal : sy - (c - 239.0) * 1000.0 / cal;
+}
 
 }  // namespace
 
@@ -102,18 +130,10 @@ AcsBand AcsRun::measureBand(AcsSite& site, const AcsRange& range, double calX, d
     const double cal = x ? calX : calY;
     for (int i = 0; i < n; ++i) {
         const std::string where = "band " + std::to_string(bandNo) + " point " + std::to_string(i) + ": ";
-        if (site.released()) return fail(where + "the run was stopped");
-        site.settle(settleMs);
-        if (!site.readScale(sx, sy)) return fail(where + "the position could not be read");
-        double centres[kCentresPerPoint];
-        for (double& c : centres) {
-            std::string reason;
-            const auto found = site.markCentre(&reason);
-            if (!found || !std::isfinite(*found)) return fail(where + "mark not found" + (reason.empty() ? "" : " (" + reason + ")"));
-            c = *found;
-        }
-        const double c = CountAvgOnCenter(centres, kCentresPerPoint, 2);
-        const double measured = x ? sx + (c - 351.0) * 1000.0 / cal : sy - (c - 239.0) * 1000.0 / cal;
+        std::string why;
+        const auto mark = measureMark(site, x, cal, settleMs, sx, sy, why);
+        if (!mark) return fail(where + why);
+        const double measured = *mark;
         if (i == 0) {
             reference = measured;
             band.bandUm = x ? sy : sx;
@@ -230,18 +250,10 @@ bool measureReport(AcsSite& site, AcsAxis axis, const AcsRange& range, double ca
     double reference = 0;
     for (int i = 0; i < n; ++i) {
         const std::string where = "point " + std::to_string(i + 1) + ": ";
-        if (site.released()) return fail(where + "the run was stopped");
-        site.settle(settleMs);
-        if (!site.readScale(wx, wy)) return fail(where + "the position could not be read");
-        double centres[kCentresPerPoint];
-        for (double& c : centres) {
-            std::string reason;
-            const auto found = site.markCentre(&reason);
-            if (!found || !std::isfinite(*found)) return fail(where + "mark not found" + (reason.empty() ? "" : " (" + reason + ")"));
-            c = *found;
-        }
-        const double c = CountAvgOnCenter(centres, kCentresPerPoint, 2);
-        const double measured = x ? wx + (c - 351.0) * 1000.0 / cal : wy - (c - 239.0) * 1000.0 / cal;
+        std::string why;
+        const auto mark = measureMark(site, x, cal, settleMs, wx, wy, why);
+        if (!mark) return fail(where + why);
+        const double measured = *mark;
         if (i == 0) reference = measured;
         report.addPoint(i, measured - reference);
         if (onRow) onRow(i, report.rows().back());

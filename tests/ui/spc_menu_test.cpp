@@ -20,23 +20,13 @@
 #include "ui/cnc_menu.h"
 #include "ui/form_data_comparison.h"
 #include "ui/main_window.h"
+#include "ui/pdf_text.h"
 #include "ui/print_menu.h"
 #include "ui/spc_menu.h"
 #include "ui/station_window.h"
 
 namespace z9::ui {
 namespace {
-
-std::string pdfText(const std::string& file) {
-    std::string out;
-    if (FILE* p = ::popen(("pdftotext " + file + " - 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 // Pixels of the picture that are not white.
 int inked(const QImage& image) {

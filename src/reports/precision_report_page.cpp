@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "reports/print_fonts.h"
 #include "shell/texts.h"
 
 namespace z9::reports {
 
 namespace {
 
-Font courier(double points, bool bold) {
-    Font f;
-    f.family = "Courier New";
-    f.fallbacks = {"Liberation Mono", "Noto Sans Mono CJK TC"};
-    f.pointSize = points;
+// The reports' fixed face (Chinese characters two columns wide, as the REP widths count them).
+Font fixedFace(double points, bool bold) {
+    Font f = fixedFont(points);
     f.bold = bold;
     return f;
 }
@@ -32,9 +31,9 @@ void PrecisionReportDocument::drawPage(Canvas& c, int page) {
     const double L = line();
     double headsY, sepY;
     if (page == 1) {
-        c.setFont(courier(20, true));
+        c.setFont(fixedFace(20, true));
         c.text(mm(105), mm(10), text(6118), TextAlign::Centre);
-        c.setFont(courier(12, true));
+        c.setFont(fixedFace(12, true));
         const std::pair<int, const std::string*> left[] = {{6119, &title_.name}, {6120, &title_.date}, {6121, &title_.person}, {6122, &title_.axis}};
         const std::pair<int, const std::string*> right[] = {{6123, &title_.serial}, {6124, &title_.temperature}, {6125, &title_.place}, {6126, &title_.unit}};
         for (int i = 0; i < 4; ++i) {
@@ -50,7 +49,7 @@ void PrecisionReportDocument::drawPage(Canvas& c, int page) {
         headsY = mm(10);
         sepY = mm(14);
     }
-    c.setFont(courier(12, true));
+    c.setFont(fixedFace(12, true));
     const double sepX[4] = {mm(20), mm(52), mm(99), mm(145)};
     const char* seps[4] = {"========", "==============", "==============", "=============="};
     const int heads[4] = {4086, 4065, 4066, 4067};
@@ -58,7 +57,7 @@ void PrecisionReportDocument::drawPage(Canvas& c, int page) {
         c.text(sepX[i] + c.textWidth(seps[i]) / 2, headsY, text(heads[i]), TextAlign::Centre);
         c.text(sepX[i], sepY, seps[i]);
     }
-    c.setFont(courier(12, false));
+    c.setFont(fixedFace(12, false));
     const int first = page == 1 ? 0 : kFirstPageRows + (page - 2) * kRowsPerPage;
     const int count = page == 1 ? kFirstPageRows : kRowsPerPage;
     const auto& rows = report_.rows();
@@ -73,7 +72,7 @@ void PrecisionReportDocument::drawPage(Canvas& c, int page) {
             c.text(sepX[i + 1], y, b);
         }
     }
-    c.setFont(courier(14, true));
+    c.setFont(fixedFace(14, true));
     std::snprintf(b, sizeof b, "Page %d/%d    ", page, pageCount());
     c.text(mm(60), mm(25) + 58 * L, std::string(b) + kPrecisionJobTitle + "...");
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "app/tool_run.h"
 #include "data/data_file.h"
 #include "data/measure_list.h"
@@ -19,21 +20,10 @@
 #include "video/frame_file.h"
 
 namespace fs = std::filesystem;
+using z9::testing::pdfText;
 using z9::testing::runTool;
 
 namespace {
-
-// The text of a PDF file as poppler's pdftotext reads it.
-std::string pdfText(const fs::path& pdf) {
-    std::string out;
-    FILE* p = ::popen(("pdftotext " + pdf.string() + " - 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
 
 class SpcCli : public ::testing::Test {
 protected:
@@ -161,7 +151,7 @@ TEST_F(SpcCli, ChartToPictureAndPdf) {
 
     r = runTool("zeta900-cli", "chart xr " + org.string() + " --name D1 --sample 3 -o " + pdf.string() + home);
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string text = pdfText(pdf);
+    const std::string text = pdfText(pdf.string());
     EXPECT_NE(text.find("Total : 7"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1/1"), std::string::npos);
     EXPECT_NE(text.find("1004.395"), std::string::npos) << "the X-bar chart's UCL value";
@@ -216,7 +206,7 @@ TEST_F(SpcCli, HoleChartsAgainstTheStandardFile) {
                                        pdf.string() + home);
         ASSERT_EQ(r.code, 0) << kind << ": " << r.err;
         EXPECT_EQ(r.out, "pages 1\nprinted 1-1\nrecords 14\n") << kind;
-        const std::string text = pdfText(pdf);
+        const std::string text = pdfText(pdf.string());
         EXPECT_NE(text.find("Page 1/1"), std::string::npos) << kind;
         if (std::string(kind) == "12") {
             EXPECT_NE(text.find("D10"), std::string::npos) << "group lines name the tools";
@@ -264,11 +254,11 @@ TEST_F(SpcCli, PrintCommandTakesEveryHoleAndSpcKind) {
                                                   " -o " + pdf.string() + home);
         ASSERT_EQ(r.code, 0) << c.kind << ": " << r.err;
         EXPECT_EQ(r.out, "pages 1\nprinted 1-1\nrecords 14\n") << c.kind;
-        EXPECT_NE(pdfText(pdf).find(c.seen), std::string::npos) << c.kind;
+        EXPECT_NE(pdfText(pdf.string()).find(c.seen), std::string::npos) << c.kind;
     }
     auto r = runTool("zeta900-cli", "print " + org.string() + " --kind 31 --name D1 --sample 3 -o " + pdf.string() + home);
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string text = pdfText(pdf);
+    const std::string text = pdfText(pdf.string());
     EXPECT_NE(text.find("Total : 7"), std::string::npos) << text;
     EXPECT_NE(text.find("1004.395"), std::string::npos) << "the X-bar chart's UCL value, as the chart command draws it";
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "command_output.h"
 #include "paint/gui_app.h"
 #include "paint/paint_files.h"
 #include "paint/qpainter_canvas.h"
@@ -22,6 +23,7 @@ namespace z9 {
 namespace {
 
 namespace fs = std::filesystem;
+using z9::testing::commandOutput;
 
 constexpr Color kWhite{255, 255, 255};
 constexpr Color kRed{255, 0, 0};
@@ -35,17 +37,6 @@ struct TempDir {
     }
     ~TempDir() { fs::remove_all(path); }
 };
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 Color pixel(const Image24& img, int x, int y) {
     const std::uint8_t* p = img.row(y) + 3 * x;
@@ -126,7 +117,7 @@ TEST_F(Paint, PdfTextLandsWhereItWasMeasured) {
         c.text(600, 3000, "LEFTWORD", TextAlign::Left);
     }, &error)) << error;
 
-    const std::string boxes = run("pdftotext -bbox '" + file.string() + "' -");
+    const std::string boxes = commandOutput("pdftotext -bbox '" + file.string() + "' -");
     auto box = [&](const std::string& word, double& xMin, double& xMax) {
         const std::regex re("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>" + word + "<");
         std::smatch m;
@@ -158,11 +149,11 @@ TEST_F(Paint, PdfPagesFollowNewPage) {
         c.text(500, 500, "second");
     }, &error)) << error;
 
-    const std::string info = run("pdfinfo '" + file.string() + "'");
+    const std::string info = commandOutput("pdfinfo '" + file.string() + "'");
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("pts (A4)"), std::string::npos) << info;
     EXPECT_NE(info.find("Two pages"), std::string::npos) << info;
-    EXPECT_EQ(run("pdftotext -f 2 -l 2 '" + file.string() + "' -").find("second"), 0u);
+    EXPECT_EQ(commandOutput("pdftotext -f 2 -l 2 '" + file.string() + "' -").find("second"), 0u);
     // Written whole, no temporary file left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
@@ -302,9 +293,9 @@ TEST_F(Paint, RefusesBadSettingsWithAReason) {
 }
 
 TEST_F(Paint, QtMessagesStayOffStderr) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     qWarning("probe %d", 7);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     const auto kept = qtMessages();
     EXPECT_NE(std::find(kept.begin(), kept.end(), "warning: probe 7"), kept.end());
 }

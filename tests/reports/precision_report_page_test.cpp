@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "command_output.h"
 #include "paint/paint_files.h"
 #include "reports/precision_report_page.h"
 
@@ -14,15 +15,8 @@ namespace z9::reports {
 namespace {
 
 std::string pdfText(const std::filesystem::path& pdf, int page) {
-    const std::string cmd = "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-                            pdf.string() + " - 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char b[4096];
-        for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) out.append(b, n);
-        ::pclose(p);
-    }
-    return out;
+    const std::string p = std::to_string(page);
+    return z9::testing::pdfText(pdf.string(), "-layout -f " + p + " -l " + p);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "../app/tool_run.h"
 #include "data/file_ops.h"
 #include "data/measure_list.h"
@@ -26,27 +27,17 @@ namespace z9::reports {
 namespace {
 
 namespace fs = std::filesystem;
+using z9::testing::commandOutput;
 using z9::testing::runTool;
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 int pdfPages(const fs::path& pdf) {
     std::smatch m;
-    const std::string info = shell("pdfinfo " + pdf.string() + " 2>/dev/null");
+    const std::string info = commandOutput("pdfinfo " + pdf.string() + " 2>/dev/null");
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
 std::string pdfText(const fs::path& pdf, const std::string& pages = "") {
-    return shell("pdftotext -layout " + pages + " " + pdf.string() + " - 2>/dev/null");
+    return z9::testing::pdfText(pdf.string(), "-layout " + pages);
 }
 
 // A home folder with a report format (NO., Brief, Value, Up Tol., Remark) and a data file of `n`
@@ -181,7 +172,7 @@ TEST(XlsxCli, NumberCellsEqualTheValuesAndTextsStayText) {
     const auto r = runTool("zeta900-cli", "xlsx " + fx.common() + " --decimals 2 -o " + xlsx.string());
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "rows 7\n");
-    const std::string dump = shell(std::string(Z9_PYTHON) + " " + Z9_REPORTS_TESTS + "/dump_xlsx.py " + xlsx.string() + " 2>&1");
+    const std::string dump = commandOutput(std::string(Z9_PYTHON) + " " + Z9_REPORTS_TESTS + "/dump_xlsx.py " + xlsx.string() + " 2>&1");
     std::map<std::pair<int, int>, std::string> cells;
     auto cell = [&](int row, int column) { return cells[{row, column}]; };
     std::istringstream in(dump);

@@ -15,55 +15,19 @@
 #include "shell/scripted_host.h"
 #include "ui/calibration_panels.h"
 #include "ui/main_window.h"
+#include "ui/linked_twin_window.h"
 #include "ui/station_window.h"
 
 namespace z9::ui {
 namespace {
 
-struct PumpingHost : ScriptedHost {
-    void pumpEvents() override {
-        ScriptedHost::pumpEvents();
-        QApplication::processEvents();
-    }
-};
-
-struct AlignWindow {
-    QTemporaryDir dir;
-    PumpingHost host;
-    StationWindow window;
-    Station* station = nullptr;
-
-    AlignWindow() {
-        host.defaultAnswer = false;  // no homing
-        window.open(StationSetup{dir.path().toStdString(), true, true, std::string(Z9_SHARE_DIR) + "/scenes/calibration.json"},
-                    host);
-        station = window.station.get();
-        window->show();
-        QApplication::processEvents();
-        host.messages.clear();
-    }
-    QPushButton* button(const char* name) { return window->findChild<QPushButton*>(name); }
-    void click(const char* name) {
-        QPushButton* b = button(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    bool moveTo(double x, double y) {
-        for (int i = 0; i < 3; ++i) {
-            station->link.readPosition();
-            const int r = station->link.moveToXY(x, y);
-            if (r == kMoveDone || r == kMoveNothingToDo) return true;
-        }
-        return false;
-    }
+struct AlignWindow : LinkedTwinWindow {
     // A machine position, whatever workpiece frame is set.
     bool moveToMachine(double x, double y) {
         const CoordinateModel& c = station->coords;
         const XY w = c.rotateToWorkpiece(x - c.workOriginX, y - c.workOriginY);
         return moveTo(w.x, w.y);
     }
-    std::string lastMessage() const { return host.messages.empty() ? "" : host.messages.back(); }
 };
 
 TEST(CalibrationPanels, OriginLeftRightOkThenOriginAndLeftCancel) {

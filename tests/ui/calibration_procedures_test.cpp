@@ -22,54 +22,17 @@
 #include "sim/scene.h"
 #include "ui/form_scan_area.h"
 #include "ui/main_window.h"
+#include "ui/linked_twin_window.h"
 #include "ui/station_window.h"
 
 namespace z9::ui {
 namespace {
 
-struct PumpingHost : ScriptedHost {
-    void pumpEvents() override {
-        ScriptedHost::pumpEvents();
-        QApplication::processEvents();
-    }
-};
-
-struct CalWindow {
-    QTemporaryDir dir;
-    PumpingHost host;
-    StationWindow window;
-    Station* station = nullptr;
-
-    explicit CalWindow(const char* scene = "calibration.json") {
-        host.defaultAnswer = false;  // no homing
-        window.open(StationSetup{dir.path().toStdString(), true, true, std::string(Z9_SHARE_DIR) + "/scenes/" + scene}, host);
-        station = window.station.get();
-        window->show();
-        QApplication::processEvents();
-        host.messages.clear();
-    }
-    template <class W = QWidget>
-    W* find(const char* name) const {
-        return window->findChild<W*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        auto* b = find<QPushButton>(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    bool moveTo(double x, double y) {
-        for (int i = 0; i < 3; ++i) {
-            station->link.readPosition();
-            const int r = station->link.moveToXY(x, y);
-            if (r == kMoveDone || r == kMoveNothingToDo) return true;
-        }
-        return false;
-    }
+struct CalWindow : LinkedTwinWindow {
+    using LinkedTwinWindow::LinkedTwinWindow;
     void screenshot(const char* name) const {
         window->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/" + name));
     }
-    std::string lastMessage() const { return host.messages.empty() ? "" : host.messages.back(); }
 };
 
 // Centre column of the bright ruler mark near `expected` in the grabbed gray frame (marks are

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "command_output.h"
 #include "reports/basic_data.h"
 #include "reports/labels.h"
 #include "reports/print_host.h"
@@ -28,17 +29,7 @@ namespace z9::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using z9::testing::commandOutput;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -120,7 +111,7 @@ TEST(PrintMenu, PrintByTab) {
         f.printers.files.push_back(pdf);
         w.action("miPrint")->trigger();
         ASSERT_TRUE(fs::exists(pdf));
-        const std::string text = shell("pdftotext -layout " + pdf + " -");
+        const std::string text = commandOutput("pdftotext -layout " + pdf + " -");
         EXPECT_NE(text.find("ACME"), std::string::npos) << text;
         EXPECT_NE(text.find("Name Plate 7"), std::string::npos) << text;
         EXPECT_NE(text.find("2.002"), std::string::npos) << text;
@@ -136,7 +127,7 @@ TEST(PrintMenu, PrintByTab) {
     f.printers.files.push_back(f.file("picture.pdf"));
     w.action("miPrint")->trigger();
     EXPECT_TRUE(fs::exists(f.file("picture.pdf")));
-    EXPECT_NE(shell("pdfinfo " + f.file("picture.pdf")).find("VORTANE DORI ZA., LTD. ZETA900 SYSTEM"), std::string::npos);
+    EXPECT_NE(commandOutput("pdfinfo " + f.file("picture.pdf")).find("VORTANE DORI ZA., LTD. ZETA900 SYSTEM"), std::string::npos);
 
     // Chart tab while empty: nothing.
     w.pages()->setCurrentWidget(w.chartTab());
@@ -191,9 +182,9 @@ TEST(PrintMenu, PageRangeOfTheDialog) {
     f.printers.toPage = 3;
     f.printers.files.push_back(f.file("range.pdf"));
     f.window->action("miPrint")->trigger();
-    const std::string info = shell("pdfinfo " + f.file("range.pdf"));
+    const std::string info = commandOutput("pdfinfo " + f.file("range.pdf"));
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
-    const std::string text = shell("pdftotext -layout " + f.file("range.pdf") + " -");
+    const std::string text = commandOutput("pdftotext -layout " + f.file("range.pdf") + " -");
     EXPECT_EQ(text.find("Page 1/"), std::string::npos);
     EXPECT_NE(text.find("Page 2/"), std::string::npos);
     EXPECT_NE(text.find("Page 3/"), std::string::npos);
@@ -299,7 +290,7 @@ TEST(PrintMenu, LabelsOnTheLabelPrinter) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F8);
     ASSERT_TRUE(fs::exists(f.file("labels.pdf")));
-    const std::string text = shell("pdftotext -layout " + f.file("labels.pdf") + " -");
+    const std::string text = commandOutput("pdftotext -layout " + f.file("labels.pdf") + " -");
     for (const char* want : {"0001", "0002", "R:first", "--------------------"}) EXPECT_NE(text.find(want), std::string::npos) << want;
     EXPECT_EQ(f.printers.jobs[0].rfind("open EZ-2P Label 210.0x", 0), 0u) << f.printers.jobs[0];
     // The range print of the re-check run.

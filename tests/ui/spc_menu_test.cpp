@@ -15,18 +15,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "command_output.h"
 #include "reports/print_host.h"
 #include "shell/scripted_host.h"
 #include "ui/cnc_menu.h"
 #include "ui/form_data_comparison.h"
 #include "ui/main_window.h"
-#include "ui/pdf_text.h"
 #include "ui/print_menu.h"
 #include "ui/spc_menu.h"
 #include "ui/station_window.h"
 
 namespace z9::ui {
 namespace {
+
+using z9::testing::pdfText;
 
 // Pixels of the picture that are not white.
 int inked(const QImage& image) {

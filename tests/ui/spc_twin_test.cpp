@@ -16,19 +16,21 @@
 #include <fstream>
 #include <string>
 
+#include "command_output.h"
 #include "programs/cnc_standard.h"
 #include "reports/print_host.h"
 #include "shell/atomic_file.h"
 #include "shell/scripted_host.h"
 #include "ui/cnc_menu.h"
 #include "ui/main_window.h"
-#include "ui/pdf_text.h"
 #include "ui/print_menu.h"
 #include "ui/spc_menu.h"
 #include "ui/station_window.h"
 
 namespace z9::ui {
 namespace {
+
+using z9::testing::pdfText;
 
 struct Drill {
     double x, y, d;  // mm

@@ -19,6 +19,8 @@ namespace {
 // Fixed entries. Texts are in share/lang/<language>/captions.txt.
 constexpr CaptionEntry kFixed[] = {
 #include "ui/caption_entries.inc"
+#include "ui/caption_entries_dialogs.inc"
+#include "ui/caption_entries_panels.inc"
 };
 
 struct NameHash {

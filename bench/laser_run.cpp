@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "coords/coordinate_model.h"
 #include "laser/laser_session.h"
@@ -19,6 +20,28 @@
 #include "sim/simulated_machine.h"
 
 namespace {
+
+// The link-backed machine with the time spent in each kind of call added up.
+class TimedMachine : public z9::laser::LaserMachine {
+    template <class F>
+    static auto timed(double& sum, F f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto r = f();
+        sum += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return r;
+    }
+
+public:
+    explicit TimedMachine(z9::laser::LaserMachine& m) : m_(m) {}
+    bool gaugeOn() override { return m_.gaugeOn(); }
+    std::optional<double> readHeight() override { return timed(heightMs, [&] { return m_.readHeight(); }); }
+    bool moveTo(double xUm, double yUm) override { return timed(moveMs, [&] { return m_.moveTo(xUm, yUm); }); }
+    z9::laser::Position position() override { return m_.position(); }
+    double moveMs = 0, heightMs = 0;
+
+private:
+    z9::laser::LaserMachine& m_;
+};
 
 // Time of one axis move of `d` mm with the trapezoid profile of the machine model.
 double axisSeconds(double d, double v, double a) {
@@ -53,7 +76,8 @@ void BM_LaserRun50(benchmark::State& state) {
         return;
     }
     z9::GaugeLink gauge(link);
-    z9::laser::LinkLaserMachine lm(link, gauge);
+    z9::laser::LinkLaserMachine linked(link, gauge);
+    TimedMachine lm(linked);
     z9::laser::BasicData basic;
     basic.delayMs = delayMs;
     z9::laser::LaserSession session(host, lm, basic);
@@ -79,16 +103,19 @@ void BM_LaserRun50(benchmark::State& state) {
         y = ny;
     }
     const double wireMs = (z9::kGaugeRequest.size() + 16) * 10.0 * 1000.0 / 9600.0;
-    // The move's own bytes: a position read before and after ("T" and its frame) and the command.
-    const int frame = z9::machineTypeInfo(4).frameLength;
-    const double moveWireMs =
-        (2.0 * (1 + frame) + static_cast<double>(z9::formatXYCommand('G', 2000, 0).size())) * 10.0 * 1000.0 / 9600.0;
+    // The moves' own bytes on the wire: each position request the controller received over the run
+    // and its frame. The twin starts the motion on a command's last byte, so the command's own wire
+    // time is not spent there and not counted.
+    const z9::MachineTypeInfo info = z9::machineTypeInfo(4);
+    double moveWireMs = 0;
     double runMs = 0;
     int runs = 0, failed = 0;
     std::string failure;
     for (auto _ : state) {
         state.PauseTiming();
+        lm.moveMs = lm.heightMs = 0;
         link.moveToXY(setup.startMm[0] * 1000.0, setup.startMm[1] * 1000.0);
+        machine.controller().clearReceived();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (session.autoRun() != z9::laser::RunEnd::Done) {
@@ -97,14 +124,20 @@ void BM_LaserRun50(benchmark::State& state) {
         }
         runMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ++runs;
+        const auto sent = machine.controller().received();
+        const auto requests = std::count(sent.begin(), sent.end(), static_cast<std::uint8_t>(info.positionRequest));
+        moveWireMs = static_cast<double>(requests * (1 + info.frameLength)) * 10.0 * 1000.0 / 9600.0;
     }
     const double points = static_cast<double>(plan.size());
     const double settleMs = points * (delayMs + wireMs);
     state.counters["run_ms"] = runMs / runs;
     state.counters["motion_ms"] = motion * 1000.0;
     state.counters["settle_ms"] = settleMs;
-    state.counters["move_wire_ms"] = points * moveWireMs;
-    state.counters["overhead_ms_per_point"] = (runMs / runs - motion * 1000.0 - settleMs - points * moveWireMs) / points;
+    state.counters["move_wire_ms"] = moveWireMs;
+    state.counters["overhead_ms_per_point"] = (runMs / runs - motion * 1000.0 - settleMs - moveWireMs) / points;
+    // Of the last run: time in the moves beyond motion and their bytes, in the gauge beyond its bytes.
+    state.counters["move_extra_ms_per_point"] = (lm.moveMs - motion * 1000.0 - moveWireMs) / points;
+    state.counters["gauge_extra_ms_per_point"] = lm.heightMs / points - wireMs;
     state.counters["failed"] = failed;
     if (failed > 0) state.SetLabel("failed with: " + failure);
     std::filesystem::remove(file);

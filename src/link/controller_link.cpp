@@ -84,6 +84,7 @@ void ControllerLink::closeChannels() {
 
 bool ControllerLink::writeController(const void* data, std::size_t n) {
     if (!controller_) return false;
+    ++writes_;
     const int w = controller_->write({static_cast<const std::uint8_t*>(data), n});
     return w == static_cast<int>(n);
 }

@@ -72,6 +72,11 @@ public:
     // read: a request would purge the line and swallow that byte, and the move would run into its
     // time-out. The coordinates then stay as last read (true), as while another read is under way.
     bool readPosition();
+    // An XY move starts from the position its own ReadPosition gives, or from the end read of the
+    // move before: a motorised stage holds still after its end byte until the controller gets the
+    // next command, so that read stands while no byte went to the controller since, for
+    // kEndReadHoldsMs at most (one position exchange less per move of a run).
+    static constexpr std::int64_t kEndReadHoldsMs = 500;
     int moveToXY(double x, double y, bool calibration = false);  // MoveToXY
     int moveByScale(bool absolute, double x, double y);      // MoveByScale
     int moveToZ(double z);                                   // MoveToZ
@@ -109,6 +114,9 @@ private:
     bool waitLightAck(SerialPort* port, int timeoutMs);
     bool writeLight(SerialPort* port, std::span<const std::uint8_t> bytes);
     int xyMove(bool scale, char letter, double dX, double dY, double targetX, double targetY);
+    // The start position of an XY move: the end read of the move before when it still stands, else
+    // a fresh ReadPosition.
+    bool readStartPosition();
     int finishXY(int result);
     void showCurrentPosition();
     // True when a byte arrives within kFollowWaitMs after a position frame.
@@ -126,6 +134,9 @@ private:
     std::array<std::uint8_t, 13> frame_{};
     std::array<std::uint8_t, 7> lastReport_{};
     int moveWaits_ = 0;  // move and homing waits now pumping events
+    std::uint64_t writes_ = 0;          // writes to the controller channel so far
+    std::uint64_t endReadWrites_ = 0;   // writes_ right after the last move's good end read (0: none)
+    Clock::time_point endReadAt_{};
     std::array<std::uint8_t, 7> lastZoomReport_{};
 };
 

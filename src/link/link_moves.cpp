@@ -51,7 +51,10 @@ int ControllerLink::xyMove(bool scale, char letter, double dX, double dY, double
         const int n = readController(&b, 1);
         if (n < 0) return finishXY(kMoveReadFailed);
         if (n == 1 && b == '*') {
-            readPositionFrame();
+            if (readPositionFrame()) {
+                endReadWrites_ = writes_;
+                endReadAt_ = Clock::now();
+            }
             showCurrentPosition();
             return finishXY(kMoveDone);
         }
@@ -81,9 +84,15 @@ int ControllerLink::xyMove(bool scale, char letter, double dX, double dY, double
     }
 }
 
+bool ControllerLink::readStartPosition() {
+    const bool holds = endReadWrites_ != 0 && endReadWrites_ == writes_ && msSince(endReadAt_) <= kEndReadHoldsMs;
+    endReadWrites_ = 0;  // used once: the move about to start sends its command
+    return holds || readPosition();
+}
+
 int ControllerLink::moveToXY(double x, double y, bool calibration) {
     if (settings.machineType < 4 || !state.connected || state.zMoveBusy || state.xyMoveBusy) return kMoveRefused;
-    if (!readPosition()) return kMoveRefused;
+    if (!readStartPosition()) return kMoveRefused;
     state.xyMoveBusy = true;
     const XY d = coords_.inverseConvert(x, y);
     return xyMove(false, calibration ? 'A' : 'G', d.x, d.y, x, y);
@@ -91,7 +100,7 @@ int ControllerLink::moveToXY(double x, double y, bool calibration) {
 
 int ControllerLink::moveByScale(bool absolute, double x, double y) {
     if (!state.connected || state.zMoveBusy || state.xyMoveBusy) return kMoveRefused;
-    if (!readPosition()) return kMoveRefused;
+    if (!readStartPosition()) return kMoveRefused;
     state.xyMoveBusy = true;
     double dX = 0.0, dY = 0.0;
     if (absolute) {

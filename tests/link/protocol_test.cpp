@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "link/position_commands.h"
 #include "link/position_frame.h"
@@ -274,6 +277,46 @@ TEST_F(Moves, ThresholdOfThreeCounts) {
         EXPECT_EQ(sent().find('G') != std::string::npos, c.sends) << c.dx << "," << c.dy;
         TearDown();
     }
+}
+
+// A move starts from the previous move's end read only while the stage cannot have moved since:
+// nothing else went to the controller and the read is recent. Otherwise it reads the position first.
+TEST_F(Moves, StartPositionComesFromTheLastEndReadOnlyWhileItHolds) {
+    struct Case {
+        const char* name;
+        std::function<void(ControllerLink&)> between;
+        bool readsFirst;
+    };
+    const std::vector<Case> cases = {
+        {"right after a move", [](ControllerLink&) {}, false},
+        {"after another command", [](ControllerLink& l) { EXPECT_TRUE(l.checkController()); }, true},
+        {"after a timer read", [](ControllerLink& l) { EXPECT_TRUE(l.readPosition()); }, true},
+        {"after the hold time",
+         [](ControllerLink&) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(ControllerLink::kEndReadHoldsMs + 50));
+         },
+         true},
+    };
+    connect();
+    const char request = static_cast<char>(machineTypeInfo(link->settings.machineType).positionRequest);
+    double x = 100000;
+    for (const auto& c : cases) {
+        ASSERT_EQ(link->moveToXY(x += 1000, 80000), kMoveDone) << c.name;
+        c.between(*link);
+        machine->controller().clearReceived();
+        ASSERT_EQ(link->moveToXY(x += 2000, 81000), kMoveDone) << c.name;
+        const std::string s = sent();
+        ASSERT_FALSE(s.empty()) << c.name;
+        EXPECT_EQ(s[0] == request, c.readsFirst) << c.name << ": " << s;
+        const auto pos = machine->model().truePositionMm();
+        EXPECT_NEAR(pos[0], x / 1000.0, 0.001) << c.name;
+        EXPECT_NEAR(pos[1], 81.0, 0.001) << c.name;
+    }
+    // A stage pushed while the link cannot know it: the next move from a fresh read still lands.
+    machine->model().teleportMm(90, 70, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ControllerLink::kEndReadHoldsMs + 50));
+    ASSERT_EQ(link->moveToXY(95000, 75000), kMoveDone);
+    EXPECT_NEAR(machine->model().truePositionMm()[0], 95.0, 0.001);
 }
 
 TEST_F(Moves, CalibrationMoveSendsA) {

@@ -120,35 +120,50 @@ bool placeStripePoints(const StripeTrace& t, StripeEdges& out, std::string* reas
 }
 
 // Refits the four sides of a rectangle without the crossings within `margin` px of the two sides
-// across, then turns all four to one weighted common direction about their centroids.
+// across, then fits one common direction to all four together: two pairs of parallel lines at
+// right angles, the least sum of squared orthogonal distances over the direction and the four
+// offsets. Each side's kept crossings about their own centroid, the left and right ones turned by
+// 90°, pool into one scatter whose major axis is the common direction of the top and bottom sides.
 bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
     FittedLine* lines[4] = {&ab.first, &ab.second, &cd.first, &cd.second};
     const std::vector<PointF>* points[4] = {&ab.firstPoints, &ab.secondPoints, &cd.firstPoints, &cd.secondPoints};
     const FittedLine across[4][2] = {{cd.first, cd.second}, {cd.first, cd.second}, {ab.first, ab.second}, {ab.first, ab.second}};
     std::vector<PointF> kept;
+    std::vector<char> inlier;
+    double sxx = 0.0, syy = 0.0, sxy = 0.0;
     for (int i = 0; i < 4; ++i) {
         kept.clear();
         for (const PointF& q : *points[i])
             if (std::fabs(across[i][0].offset(q)) > margin && std::fabs(across[i][1].offset(q)) > margin) kept.push_back(q);
         FittedLine l;
-        if (!fitLineRobust(kept, l, 3.0)) return false;
+        if (!fitLineRobust(kept, l, 3.0, &inlier)) return false;
+        double cx = 0.0, cy = 0.0;
+        int n = 0;
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            if (inlier[k]) {
+                cx += kept[k].x;
+                cy += kept[k].y;
+                ++n;
+            }
+        if (n < 2) return false;
+        cx /= n;
+        cy /= n;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (!inlier[k]) continue;
+            // Turned by 90° for the left and right sides: (x, y) → (y, −x).
+            const double dx = i < 2 ? kept[k].y - cy : kept[k].x - cx;
+            const double dy = i < 2 ? cx - kept[k].x : kept[k].y - cy;
+            sxx += dx * dx;
+            syy += dy * dy;
+            sxy += dx * dy;
+        }
+        l.p = {cx, cy};
         *lines[i] = l;
     }
-    // Common direction of the top and bottom sides; the left and right turned by −90°.
-    const PointF ref = cd.first.d;
-    double sx = 0.0, sy = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        PointF d = lines[i]->d;
-        if (i < 2) d = {d.y, -d.x};
-        if (d.x * ref.x + d.y * ref.y < 0.0) d = {-d.x, -d.y};
-        // A side's direction is known to 1 / (n · span²), n³ for crossings a pixel apart.
-        const double w = std::pow(static_cast<double>(lines[i]->used), 3);
-        sx += w * d.x;
-        sy += w * d.y;
-    }
-    const double len = std::hypot(sx, sy);
-    if (!(len > 0.0)) return false;
-    const PointF common{sx / len, sy / len};
+    // Major axis of the pooled scatter.
+    const double phi = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+    const PointF common{std::cos(phi), std::sin(phi)};
+    if (!std::isfinite(common.x) || !std::isfinite(common.y)) return false;
     for (int i = 0; i < 4; ++i) {
         const PointF d = i < 2 ? PointF{-common.y, common.x} : common;
         lines[i]->d = lines[i]->d.x * d.x + lines[i]->d.y * d.y < 0.0 ? PointF{-d.x, -d.y} : d;

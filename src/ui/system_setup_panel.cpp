@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "shell/units.h"
+#include "ui/caption_table.h"
 #include "ui/form_pass.h"
 #include "ui/main_window.h"
 
@@ -21,7 +22,6 @@ namespace z9::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A plain decimal conversion: a leading number is taken, text that is no number gives 0.
 long long toInteger(const QString& text, long long lo, long long hi) {
@@ -61,7 +61,7 @@ SystemSetupPanel::SystemSetupPanel(MainWindow* window, QWidget* parent) : QFrame
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 6, 10, 8);
-    auto* title = new QLabel(u8("系統基本資料設定"), this);
+    auto* title = new QLabel(caption("LabelSystemSetupTitle"), this);
     title->setObjectName(QStringLiteral("LabelSystemSetupTitle"));
     QFont tf = title->font();
     tf.setBold(true);
@@ -69,7 +69,7 @@ SystemSetupPanel::SystemSetupPanel(MainWindow* window, QWidget* parent) : QFrame
     title->setFont(tf);
     title->setAlignment(Qt::AlignCenter);
     outer->addWidget(title);
-    auto* warn = new QLabel(u8("警告：請勿任意修改以下資料，否則將會造成量測錯誤和當機。"), this);
+    auto* warn = new QLabel(caption("LabelSystemSetupWarning"), this);
     warn->setObjectName(QStringLiteral("LabelSystemSetupWarning"));
     warn->setStyleSheet(QStringLiteral("color: #c00000;"));
     warn->setAlignment(Qt::AlignCenter);
@@ -83,44 +83,48 @@ SystemSetupPanel::SystemSetupPanel(MainWindow* window, QWidget* parent) : QFrame
     auto* rs232 = new QComboBox(this);
     rs232->setObjectName(QStringLiteral("ComboBoxRS232"));
     rs232->addItems({QStringLiteral("COM1"), QStringLiteral("COM2")});
-    grid->addWidget(new QLabel(u8("RS232 連接埠"), this), 0, 0);
+    auto* rs232Label = new QLabel(caption("LabelRS232"), this);
+    rs232Label->setObjectName(QStringLiteral("LabelRS232"));
+    grid->addWidget(rs232Label, 0, 0);
     grid->addWidget(rs232, 0, 1);
-    addEdit("EditRS232BaudRate", "RS232 傳輸率 (bps)", "", 1, 0);
-    addEdit("EditUnitX", "光學尺X軸單位 (um/Pos)", "", 2, 0);
-    addEdit("EditUnitY", "光學尺Y軸單位 (um/Pos)", "", 3, 0);
-    addEdit("EditUnitZ", "光學尺Z軸單位 (um/Pos)", "", 4, 0);
+    addEdit("EditRS232BaudRate", "", 1, 0);
+    addEdit("EditUnitX", "", 2, 0);
+    addEdit("EditUnitY", "", 3, 0);
+    addEdit("EditUnitZ", "", 4, 0);
     auto* machine = new QComboBox(this);
     machine->setObjectName(QStringLiteral("ComboBoxMachineType"));
     for (int i = 0; i < kMachineTypeCount; ++i) machine->addItem(QString::fromStdString(machineTypeText(i)));
     machine->setCurrentIndex(4);
-    grid->addWidget(new QLabel(u8("機器種類"), this), 5, 0);
+    auto* machineLabel = new QLabel(caption("LabelMachineType"), this);
+    machineLabel->setObjectName(QStringLiteral("LabelMachineType"));
+    grid->addWidget(machineLabel, 5, 0);
     grid->addWidget(machine, 5, 1);
-    addEdit("edAutoRecheckDelayTime", "自動量測時停留時間 (mSec)", "200", 6, 0);
-    addEdit("edWaitTime", "機台移動時等待時間 (mSec)", "20000", 7, 0);
-    addEdit("edMinR", "最小的掃瞄半徑", "20", 8, 0);
-    addEdit("edCircle_Method", "載入DXF圓的量測方式", "101", 9, 0);
-    addEdit("edAutoRunNum", "重設自動新增量測範圍", "1", 10, 0);
+    addEdit("edAutoRecheckDelayTime", "200", 6, 0);
+    addEdit("edWaitTime", "20000", 7, 0);
+    addEdit("edMinR", "20", 8, 0);
+    addEdit("edCircle_Method", "101", 9, 0);
+    addEdit("edAutoRunNum", "1", 10, 0);
 
-    addEdit("ediLight", "上光源", "-3", 0, 2);
-    addEdit("ediLDown", "下光源", "-3", 1, 2);
-    addEdit("ediLSect", "區段光源", "-3", 2, 2);
-    addEdit("ediLModal", "光源模式", "-3", 3, 2);
-    addEdit("edTop_Light_Max", "上光源量度上限", "255", 4, 2);
-    addEdit("edTop_Light_Min", "上光源量度下限", "0", 5, 2);
-    addEdit("edDown_Light_Max", "下光源量度上限", "255", 6, 2);
-    addEdit("edDown_Light_Min", "下光源量度下限", "0", 7, 2);
-    addEdit("edPrintRange", "是否列印統計資料", "0", 8, 2);
-    addEdit("edErrorPrintOut", "超出公差直接列印", "0", 9, 2);
-    addEdit("edErrorPrintOutRange", "上項的列印範圍", "1", 10, 2);
+    addEdit("ediLight", "-3", 0, 2);
+    addEdit("ediLDown", "-3", 1, 2);
+    addEdit("ediLSect", "-3", 2, 2);
+    addEdit("ediLModal", "-3", 3, 2);
+    addEdit("edTop_Light_Max", "255", 4, 2);
+    addEdit("edTop_Light_Min", "0", 5, 2);
+    addEdit("edDown_Light_Max", "255", 6, 2);
+    addEdit("edDown_Light_Min", "0", 7, 2);
+    addEdit("edPrintRange", "0", 8, 2);
+    addEdit("edErrorPrintOut", "0", 9, 2);
+    addEdit("edErrorPrintOutRange", "1", 10, 2);
     grid->setColumnMinimumWidth(1, 150);
     grid->setColumnMinimumWidth(3, 90);
     grid->setColumnMinimumWidth(2, 130);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QPushButton(u8("確定"), this);
+    auto* ok = new QPushButton(caption("ButtonSystemSetupOK"), this);
     ok->setObjectName(QStringLiteral("ButtonSystemSetupOK"));
-    auto* cancel = new QPushButton(u8("取消"), this);
+    auto* cancel = new QPushButton(caption("ButtonSystemSetupCancel"), this);
     cancel->setObjectName(QStringLiteral("ButtonSystemSetupCancel"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -133,11 +137,13 @@ SystemSetupPanel::SystemSetupPanel(MainWindow* window, QWidget* parent) : QFrame
     hide();
 }
 
-QLineEdit* SystemSetupPanel::addEdit(const char* name, const char* caption, const char* initial, int row, int column) {
+QLineEdit* SystemSetupPanel::addEdit(const char* name, const char* initial, int row, int column) {
     auto* grid = static_cast<QGridLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(2)->layout());
     auto* e = new QLineEdit(QString::fromUtf8(initial), this);
     e->setObjectName(QString::fromLatin1(name));
-    auto* l = new QLabel(u8(caption), this);
+    const std::string labelName = std::string("Label") + name;
+    auto* l = new QLabel(caption(labelName), this);
+    l->setObjectName(QString::fromStdString(labelName));
     l->setBuddy(e);
     grid->addWidget(l, row, column);
     grid->addWidget(e, row, column + 1);

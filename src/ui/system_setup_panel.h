@@ -32,7 +32,7 @@ public:
     QComboBox* combo(const QString& objectName) const;
 
 private:
-    QLineEdit* addEdit(const char* name, const char* caption, const char* initial, int row, int column);
+    QLineEdit* addEdit(const char* name, const char* initial, int row, int column);  // label by the caption table
     MainWindow* window_;
 };
 

@@ -6,36 +6,53 @@
 #include "data/kinds.h"
 #include "data/record_texts.h"
 #include "data/relations.h"
+#include "shell/texts.h"
 
 namespace z9 {
 
 namespace {
 
+// A column title: a text id and the width in characters it is right-aligned to ("NO." in 6 gives
+// "   NO."), for each view mode.
+struct Title {
+    int id;
+    int width;
+};
+
 struct ColumnLayout {
-    const char* title0;
-    const char* title1;
+    Title title0;
+    Title title1;
     int width0;
     int width1;
 };
 
 constexpr std::array<ColumnLayout, GridModel::kColumns> kLayout{{
-    {"   NO.", "   NO.", 50, 50},
-    {"            Brief", "            Brief", 140, 140},
-    {"    Pos X", "   Up Tol.", 90, 80},
-    {"    Pos Y", "   Low Tol.", 90, 80},
-    {"                    Value", "     Value", 200, 103},
-    {"    Remark", "    Remark", 96, 96},
-    {"P", "P", 14, 14},
-    {"   Standard", "   Standard", 0, 103},
-    {"O", "O", 0, 14},
+    {{4450, 6}, {4450, 6}, 50, 50},
+    {{4451, 17}, {4451, 17}, 140, 140},
+    {{4452, 9}, {4457, 10}, 90, 80},
+    {{4453, 9}, {4458, 11}, 90, 80},
+    {{4454, 25}, {4454, 10}, 200, 103},
+    {{4455, 10}, {4455, 10}, 96, 96},
+    {{4456, 1}, {4456, 1}, 14, 14},
+    {{4459, 11}, {4459, 11}, 0, 103},
+    {{4460, 1}, {4460, 1}, 0, 14},
 }};
+
+// Counts characters, not bytes, so a title in another script is padded alike.
+std::size_t characters(const std::string& s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 }  // namespace
 
 std::string GridModel::title(int column) const {
     if (column < 0 || column >= kColumns) return {};
     const auto& c = kLayout[static_cast<std::size_t>(column)];
-    return viewMode() == 1 ? c.title1 : c.title0;
+    const Title& t = viewMode() == 1 ? c.title1 : c.title0;
+    std::string s = text(t.id);
+    const std::size_t n = characters(s);
+    if (n < static_cast<std::size_t>(t.width)) s.insert(0, static_cast<std::size_t>(t.width) - n, ' ');
+    return s;
 }
 
 int GridModel::columnWidth(int column) const {

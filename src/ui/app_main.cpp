@@ -10,6 +10,7 @@
 #include "shell/c_numbers.h"
 #include "station/simulation.h"
 #include "station/station.h"
+#include "ui/caption_table.h"
 #include "ui/main_window.h"
 #include "ui/qt_operator_host.h"
 #include "ui/single_instance.h"
@@ -30,7 +31,7 @@ public:
         } catch (const std::exception& e) {
             QMessageBox::critical(activeWindow(), QStringLiteral("ZETA900"), QString::fromUtf8(e.what()));
         } catch (...) {
-            QMessageBox::critical(activeWindow(), QStringLiteral("ZETA900"), QStringLiteral("Unknown error."));
+            QMessageBox::critical(activeWindow(), QStringLiteral("ZETA900"), tx(1695));
         }
         return false;
     }

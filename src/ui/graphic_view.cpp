@@ -29,7 +29,8 @@ namespace z9::ui {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-constexpr const char* kDataError = "Data error, Please input again.";
+// Messages and the DXF dialog's title (fixed English wording in every language).
+constexpr int kDataError = 1690, kTextPrinterFailed = 1691, kTextSaveDxf = 1692, kTextDxfFailed = 1693, kTextFileFailed = 1694;
 
 }  // namespace
 
@@ -241,7 +242,7 @@ void GraphicView::placeCursorFromEdits() {
 // The position typed in EditEMX / EditEMY (mm) in µm; the data-error message when either is no number.
 bool GraphicView::editsPosition(double& x, double& y) {
     if (!parseWholeNumber(editX_->text().toStdString(), x) || !parseWholeNumber(editY_->text().toStdString(), y)) {
-        station_.host().showMessage(kDataError);
+        station_.host().showMessage(text(kDataError));
         return false;
     }
     x *= 1000.0;
@@ -321,7 +322,7 @@ void GraphicView::printEMClick() {
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter p;
     if (!p.begin(&printer)) {
-        station_.host().showMessage("Can't print: the printer could not be opened.");
+        station_.host().showMessage(text(kTextPrinterFailed));
         return;
     }
     // The drawing goes to the page as vectors, fitted into the printable area.
@@ -332,7 +333,7 @@ void GraphicView::printEMClick() {
 
 std::string GraphicView::askDxfFile() {
     FileDialogRequest req;
-    req.title = "Save DXF file";
+    req.title = text(kTextSaveDxf);
     req.folder = station_.home.root().string();
     req.filter = "*.DXF (*.DXF *.dxf)";
     req.defaultSuffix = "DXF";
@@ -348,7 +349,7 @@ void GraphicView::dxf1Click() {
     const std::string file = askDxfFile();
     if (file.empty()) return;
     const std::string dxf = graphic::dxfOfElements(elements_.elements(), station_.display.unitFactor);
-    if (!graphic::writeDxfFile(file, dxf)) station_.host().showMessage("Can't open DXF file.");
+    if (!graphic::writeDxfFile(file, dxf)) station_.host().showMessage(text(kTextDxfFailed));
 }
 
 void GraphicView::miSaveDXFClick() {
@@ -359,7 +360,7 @@ void GraphicView::miSaveDXFClick() {
     const std::string file = askDxfFile();
     if (file.empty()) return;
     const std::string dxf = graphic::dxfOfRecords(station_.list.records(), station_.display.unitFactor);
-    if (!graphic::writeDxfFile(file, dxf)) station_.host().showMessage("Can't open this file.");
+    if (!graphic::writeDxfFile(file, dxf)) station_.host().showMessage(text(kTextFileFailed));
 }
 
 // ---------------------------------------------------------------- PopupMenu1

@@ -20,6 +20,8 @@
 #include "laser/laser_texts.h"
 #include "shell/startup_sequence.h"
 #include "shell/texts.h"
+#include "ui/caption_table.h"
+#include "ui/language_menu.h"
 #include "ui/main_window.h"
 
 namespace z9::ui {
@@ -28,8 +30,9 @@ namespace {
 
 QString u8(const std::string& s) { return QString::fromStdString(s); }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 70, int h = 26) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+// A button captioned from the caption table by its object name.
+QPushButton* button(QWidget* parent, const char* name, int x, int y, int w = 70, int h = 26) {
+    auto* b = new QPushButton(caption(name), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
     return b;
@@ -50,6 +53,20 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles,
     return g;
 }
 
+// Texts of the panels and dialogs (captions of named controls are in the caption table).
+constexpr int kTextSaveTeaching = 1650, kTextLoadTeaching = 1651, kTextSaveMeasure = 1652, kTextLoadMeasure = 1653,
+              kTextSaveCoa = 1654, kTextLoadMeasured = 1655, kTextSaveMultiCoa = 1656, kTextSaveLayers = 1657,
+              kTextLoadLayers = 1658, kTextTeachingFiles = 1659, kTextMeasureFiles = 1660, kTextCoaFiles = 1661,
+              kTextLayerFiles = 1662, kTextNotNegative = 1663, kTextNotANumber = 1664, kTextGaugeOn = 1665,
+              kTextGaugeOff = 1666, kTextBaseNumbered = 1667, kTextPoint = 1668, kTextX = 1669, kTextY = 1670,
+              kTextThickness = 1671;
+
+// The titles of the teaching grid, or of the four-base-point grid.
+QStringList gridTitles(bool fourBase) {
+    if (fourBase) return {tx(kTextPoint), QStringLiteral("POS-X"), QStringLiteral("POS-Y"), tx(kTextThickness)};
+    return {tx(kTextPoint), tx(kTextX), tx(kTextY), tx(kTextThickness)};
+}
+
 void setCell(QTableWidget* g, int row, int column, const std::string& text) {
     auto* item = g->item(row, column);
     if (!item) g->setItem(row, column, item = new QTableWidgetItem);
@@ -58,17 +75,17 @@ void setCell(QTableWidget* g, int row, int column, const std::string& text) {
 
 struct BasicField {
     const char* name;
-    const char* caption;
+    const char* label;  // object name of its label in the caption table
     double laser::BasicData::*field;
     bool nonNegative;
 };
 const BasicField kFields[] = {
-    {"EditBase", "銅板厚度 (µm)", &laser::BasicData::base, false},
-    {"EditSoild", "錫膏標準厚度 (mm)", &laser::BasicData::soild, true},
-    {"EditTolerance", "錫膏厚度公差 (mm)", &laser::BasicData::tolerance, true},
-    {"EditLaserCompensationHigh", "厚度 (µm)", &laser::BasicData::compensationHigh, false},
-    {"EditLaserCompensation", "補償值 (µm)", &laser::BasicData::compensation, false},
-    {"EditLaserSetVar", "光源反射補償值 (µm)", &laser::BasicData::setVar, false},
+    {"EditBase", "LabelEditBase", &laser::BasicData::base, false},
+    {"EditSoild", "LabelEditSoild", &laser::BasicData::soild, true},
+    {"EditTolerance", "LabelEditTolerance", &laser::BasicData::tolerance, true},
+    {"EditLaserCompensationHigh", "LabelEditLaserCompensationHigh", &laser::BasicData::compensationHigh, false},
+    {"EditLaserCompensation", "LabelEditLaserCompensation", &laser::BasicData::compensation, false},
+    {"EditLaserSetVar", "LabelEditLaserSetVar", &laser::BasicData::setVar, false},
 };
 
 }  // namespace
@@ -87,7 +104,8 @@ LaserPanel::LaserPanel(MainWindow& window, Station& station)
     addSteps();
 
     // SpeedButtonLaser on the main panel.
-    speedButtonLaser_ = button(window_.videoTab(), "SpeedButtonLaser", "OFF", 950, 26, 60, 26);
+    speedButtonLaser_ = button(window_.videoTab(), "SpeedButtonLaser", 950, 26, 60, 26);
+    speedButtonLaser_->setText(tx(kTextGaugeOff));
     speedButtonLaser_->setCheckable(true);
     connect(speedButtonLaser_, &QPushButton::clicked, this, [this](bool down) {
         if (down) gauge_->switchOn();
@@ -95,7 +113,7 @@ LaserPanel::LaserPanel(MainWindow& window, Station& station)
     });
     gauge_->onSwitched = [this](bool on) {
         speedButtonLaser_->setChecked(on);
-        speedButtonLaser_->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        speedButtonLaser_->setText(tx(on ? kTextGaugeOn : kTextGaugeOff));
     };
     gauge_->onReadFailed = [this] {
         session_->requestStop();
@@ -107,6 +125,16 @@ LaserPanel::LaserPanel(MainWindow& window, Station& station)
     });
     session_->changed = [this] { showRows(); };
     fourBase_->changed = [this] { showFourBaseRows(); };
+    // The caption table re-captions the named controls; the grid titles, the numbered base button
+    // and the gauge button's state are this panel's own.
+    if (auto* lang = window_.findChild<LanguageMenu*>())
+        connect(lang, &LanguageMenu::languageChanged, this, [this] {
+            speedButtonLaser_->setText(tx(speedButtonLaser_->isChecked() ? kTextGaugeOn : kTextGaugeOff));
+            grid_->setHorizontalHeaderLabels(gridTitles(false));
+            showRows();
+            grid4_->setHorizontalHeaderLabels(gridTitles(true));
+            showFourBaseRows();
+        });
 }
 
 LaserPanel::~LaserPanel() {
@@ -133,48 +161,48 @@ void LaserPanel::addSteps() {
 }
 
 void LaserPanel::buildMenu() {
-    QMenu* m = window_.ensureMenu(QStringLiteral("Laser"), QString::fromUtf8("雷射測厚(&L)"));
-    auto item = [&](QMenu* menu, const char* name, const char* caption, auto handler) {
-        QAction* a = window_.addMenuItem(menu, QString::fromLatin1(name), QString::fromUtf8(caption));
+    QMenu* m = window_.ensureMenu(QStringLiteral("Laser"), caption("Laser"));
+    auto item = [&](QMenu* menu, const char* name, auto handler) {
+        QAction* a = window_.addMenuItem(menu, QString::fromLatin1(name), caption(name));
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    item(m, "LaserTeaching", "教導及自動量測", [this] { laserTeachingClick(); });
-    item(m, "SaveTeaching", "儲存教導檔", [this] {
-        saveFile("Save Laser teaching file", "Laser teaching files (*.LTD)", "LTD", {},
+    item(m, "LaserTeaching", [this] { laserTeachingClick(); });
+    item(m, "SaveTeaching", [this] {
+        saveFile(kTextSaveTeaching, kTextTeachingFiles, "LTD", {},
                  [this](const std::string& p) { return session_->saveTeaching(p); });
     });
-    item(m, "OpenTeaching", "讀取教導檔", [this] {
+    item(m, "OpenTeaching", [this] {
         if (session_->running()) return;
-        openFile("Load laser teaching file", "Laser teaching files (*.LTD)", [this](const std::string& p) {
+        openFile(kTextLoadTeaching, kTextTeachingFiles, [this](const std::string& p) {
             if (!panel_->isVisible()) laserTeachingClick();
             return session_->openTeaching(p);
         });
     });
-    item(m, "SaveLaserMeasure", "儲存量測檔", [this] {
+    item(m, "SaveLaserMeasure", [this] {
         if (session_->teachingFile().size() <= 4) {
             station_.host().showMessage(text(laser::kTextNeedTeachingFile));
             return;
         }
-        saveFile("Save laser measure file", "Laser measure files (*.LMD)", "LMD",
+        saveFile(kTextSaveMeasure, kTextMeasureFiles, "LMD",
                  session_->proposedMeasureName(window_.dateTexts().compact),
                  [this](const std::string& p) { return session_->saveMeasure(p); });
     });
-    item(m, "OpenLaserMeasure", "讀取量測檔", [this] {
-        openFile("Load laser measure file", "Laser measure files (*.LMD)", [this](const std::string& p) {
+    item(m, "OpenLaserMeasure", [this] {
+        openFile(kTextLoadMeasure, kTextMeasureFiles, [this](const std::string& p) {
             if (!panel_->isVisible()) laserTeachingClick();
             return session_->openMeasure(p);
         });
     });
-    item(m, "SaveToCOA", "存成 COA 檔", [this] {
-        saveFile("Save laser measured data to COA file", "COA files (*.COA)", "COA", {},
+    item(m, "SaveToCOA", [this] {
+        saveFile(kTextSaveCoa, kTextCoaFiles, "COA", {},
                  [this](const std::string& p) { return session_->saveCoa(p); });
     });
-    item(m, "MultSaveCOA", "合併多檔另存COA檔", [this] {
+    item(m, "MultSaveCOA", [this] {
         std::vector<std::filesystem::path> files;
         FileDialogRequest r;
-        r.title = "Load laser measured file";
-        r.filter = "Laser measure files (*.LMD)";
+        r.title = text(kTextLoadMeasured);
+        r.filter = text(kTextMeasureFiles);
         r.folder = station_.home.root().string();
         while (auto f = station_.host().pickOpenFile(r)) files.emplace_back(*f);  // one per pick
         if (files.empty()) return;
@@ -183,35 +211,35 @@ void LaserPanel::buildMenu() {
         memo_->setPlainText(names.join(QLatin1Char('\n')));
         const auto coa = laser::collectMultiCoa(station_.host(), files);
         if (!coa) return;
-        saveFile("Save laser data to COA file", "COA files (*.COA)", "COA", {},
+        saveFile(kTextSaveMultiCoa, kTextCoaFiles, "COA", {},
                  [this, coa](const std::string& p) { return laser::saveMultiCoa(station_.host(), *coa, p); });
     });
-    item(m, "LaserBasicData", "雷射測厚基本資料", [this] { laserBasicDataClick(); });
-    QMenu* layers = m->addMenu(QString::fromUtf8("多層量測"));
+    item(m, "LaserBasicData", [this] { laserBasicDataClick(); });
+    QMenu* layers = m->addMenu(caption("LaserMultiLayer"));
     layers->setObjectName(QStringLiteral("LaserMultiLayer"));
-    item(layers, "LaserMultiLayerNew", "新增一層", [this] {
+    item(layers, "LaserMultiLayerNew", [this] {
         if (!panel_->isVisible()) {
             station_.host().showMessage(text(laser::kTextNeedMeasuredRows));
             return;
         }
         session_->newLayer();
     });
-    item(layers, "LaserMultiLayerSave", "存檔", [this] {
+    item(layers, "LaserMultiLayerSave", [this] {
         if (!panel_->isVisible() || session_->rows().empty()) {
             station_.host().showMessage(text(laser::kTextNeedMeasuredRows));
             return;
         }
-        saveFile("Save laser multi file", "Laser multi-layer files (*.LMM)", "LMM", {},
+        saveFile(kTextSaveLayers, kTextLayerFiles, "LMM", {},
                  [this](const std::string& p) { return session_->saveLayers(p); });
     });
-    item(layers, "LaserMultiLayerLoad", "讀檔", [this] {
-        openFile("Load laser multi file", "Laser multi-layer files (*.LMM)", [this](const std::string& p) {
+    item(layers, "LaserMultiLayerLoad", [this] {
+        openFile(kTextLoadLayers, kTextLayerFiles, [this](const std::string& p) {
             if (!panel_->isVisible()) laserTeachingClick();
             return session_->openLayers(p);
         });
     });
-    item(m, "LaserPrint", "列印目前資料", [this] { print(false); });
-    item(m, "LaserHighOn4Point", "量測厚度(4 基點)", [this] { laserHighOn4PointClick(); });
+    item(m, "LaserPrint", [this] { print(false); });
+    item(m, "LaserHighOn4Point", [this] { laserHighOn4PointClick(); });
 }
 
 void LaserPanel::buildPanel() {
@@ -219,17 +247,16 @@ void LaserPanel::buildPanel() {
     panel_->setObjectName(QStringLiteral("PanelLaser"));
     panel_->setGeometry(712, 56, 304, 392);
     panel_->setAutoFillBackground(true);
-    grid_ = grid(panel_, "StringGridLaser", {QString::fromUtf8("點別"), QString::fromUtf8("Ｘ值"), QString::fromUtf8("Ｙ值"),
-                                            QString::fromUtf8("厚度")},
-                 2, 260);
-    teaching_ = button(panel_, "ButtonTeaching", "教導", 4, 268);
-    base_ = button(panel_, "ButtonLaserBase", "基準點", 4, 268);
-    measure_ = button(panel_, "ButtonLaserMeasure", "量測點", 78, 268);
-    goTo_ = button(panel_, "ButtonGoTo", "GoTo", 152, 268);
-    auto* close = button(panel_, "ButtonLaserClose", "結束", 226, 268);
-    autoMeasure_ = button(panel_, "SpeedButtonLaserAutoMeasure", "自動量測", 4, 300, 144);
+    grid_ = grid(panel_, "StringGridLaser", gridTitles(false), 2, 260);
+    teaching_ = button(panel_, "ButtonTeaching", 4, 268);
+    base_ = button(panel_, "ButtonLaserBase", 4, 268);
+    measure_ = button(panel_, "ButtonLaserMeasure", 78, 268);
+    goTo_ = button(panel_, "ButtonGoTo", 152, 268);
+    auto* close = button(panel_, "ButtonLaserClose", 226, 268);
+    autoMeasure_ = button(panel_, "SpeedButtonLaserAutoMeasure", 4, 300, 144);
     autoMeasure_->setCheckable(true);
-    auto* delayLabel = new QLabel(QString::fromUtf8("測厚延遲時間 (ms)"), panel_);
+    auto* delayLabel = new QLabel(caption("LabelDelayTime"), panel_);
+    delayLabel->setObjectName(QStringLiteral("LabelDelayTime"));
     delayLabel->setGeometry(4, 334, 140, 22);
     delay_ = new QLineEdit(QStringLiteral("4000"), panel_);
     delay_->setObjectName(QStringLiteral("EditDelayTime"));
@@ -298,7 +325,7 @@ void LaserPanel::showRows() {
         for (int k = 0; k < layers; ++k)
             grid_->setHorizontalHeaderItem(3 + k, new QTableWidgetItem(QStringLiteral("%1 T").arg(k)));
     else
-        grid_->setHorizontalHeaderItem(3, new QTableWidgetItem(QString::fromUtf8("厚度")));
+        grid_->setHorizontalHeaderItem(3, new QTableWidgetItem(tx(kTextThickness)));
     grid_->setRowCount(static_cast<int>(rows.size()) + 1);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const auto& row = rows[static_cast<std::size_t>(r)];
@@ -330,21 +357,22 @@ void LaserPanel::buildFourBasePanel() {
     panel4_->setObjectName(QStringLiteral("PanelLaserHighOn4Point"));
     panel4_->setGeometry(712, 56, 304, 392);
     panel4_->setAutoFillBackground(true);
-    grid4_ = grid(panel4_, "StringGridLaserHighOn4Point",
-                  {QString::fromUtf8("點別"), QStringLiteral("POS-X"), QStringLiteral("POS-Y"), QString::fromUtf8("厚度")}, 2, 260);
-    base4_ = button(panel4_, "ButtonLaserHighOn4Point", "基準點-1", 4, 268, 100);
-    measure4_ = button(panel4_, "ButtonLaserHighOn4PointMeasure", "量測", 108, 268);
-    auto* del = button(panel4_, "ButtonLaserHighOn4PointDelete", "刪除", 182, 268);
-    save4_ = button(panel4_, "ButtonLaserHighOn4PointSave", "儲存", 4, 300);
-    print4_ = button(panel4_, "ButtonLaserHighOn4PointPrint", "列印", 78, 300);
-    auto* close = button(panel4_, "ButtonLaserHighOn4PointClose", "結束", 152, 300);
+    grid4_ = grid(panel4_, "StringGridLaserHighOn4Point", gridTitles(true), 2, 260);
+    base4_ = new QPushButton(tx(kTextBaseNumbered) + QStringLiteral("1"), panel4_);
+    base4_->setObjectName(QStringLiteral("ButtonLaserHighOn4Point"));
+    base4_->setGeometry(4, 268, 100, 26);
+    measure4_ = button(panel4_, "ButtonLaserHighOn4PointMeasure", 108, 268);
+    auto* del = button(panel4_, "ButtonLaserHighOn4PointDelete", 182, 268);
+    save4_ = button(panel4_, "ButtonLaserHighOn4PointSave", 4, 300);
+    print4_ = button(panel4_, "ButtonLaserHighOn4PointPrint", 78, 300);
+    auto* close = button(panel4_, "ButtonLaserHighOn4PointClose", 152, 300);
     window_.registerProcedurePanel(panel4_);
     panel4_->hide();
     connect(base4_, &QPushButton::clicked, this, [this] { fourBase_->takeBase(); });
     connect(measure4_, &QPushButton::clicked, this, [this] { fourBase_->takeMeasure(); });
     connect(del, &QPushButton::clicked, this, [this] { fourBase_->deleteRow(grid4_->currentRow()); });
     connect(save4_, &QPushButton::clicked, this, [this] {
-        saveFile("Save laser measure file", "Laser measure files (*.LMD)", "LMD", {},
+        saveFile(kTextSaveMeasure, kTextMeasureFiles, "LMD", {},
                  [this](const std::string& p) { return fourBase_->save(p); });
     });
     connect(print4_, &QPushButton::clicked, this, [this] { print(true); });
@@ -365,7 +393,7 @@ void LaserPanel::showFourBaseRows() {
     for (int c = 0; c < 4; ++c) setCell(grid4_, static_cast<int>(rows.size()), c, {});
     const int next = fourBase_->nextBase();
     base4_->setEnabled(next <= 4);
-    base4_->setText(QString::fromUtf8("基準點-%1").arg(std::min(next, 4)));
+    base4_->setText(tx(kTextBaseNumbered) + QString::number(std::min(next, 4)));
     measure4_->setEnabled(fourBase_->measuring());
     const bool measured = rows.size() > 4;
     save4_->setEnabled(measured);
@@ -384,11 +412,12 @@ void LaserPanel::laserHighOn4PointClick() {
 void LaserPanel::buildDialog() {
     dialog_ = new QDialog(&window_);
     dialog_->setObjectName(QStringLiteral("LaserBasicData"));
-    dialog_->setWindowTitle(QString::fromUtf8("雷射測厚基本資料"));
+    dialog_->setWindowTitle(caption("LaserBasicData"));
     dialog_->setFixedSize(330, 40 + 30 * static_cast<int>(std::size(kFields)) + 40);
     int y = 20;
     for (const auto& f : kFields) {
-        auto* l = new QLabel(QString::fromUtf8(f.caption), dialog_);
+        auto* l = new QLabel(caption(f.label), dialog_);
+        l->setObjectName(QString::fromLatin1(f.label));
         l->setGeometry(12, y, 180, 24);
         auto* e = new QLineEdit(dialog_);
         e->setObjectName(QString::fromLatin1(f.name));
@@ -396,7 +425,7 @@ void LaserPanel::buildDialog() {
         edits_.push_back(e);
         y += 30;
     }
-    auto* ok = button(dialog_, "ButtonLaseBasicDataOK", "OK", 130, y + 6);
+    auto* ok = button(dialog_, "ButtonLaseBasicDataOK", 130, y + 6);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (basicDataOk()) dialog_->accept();
     });
@@ -413,8 +442,8 @@ bool LaserPanel::basicDataOk() {
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         const auto v = laser::parseStrictNumber(edits_[i]->text().trimmed().toStdString(), kFields[i].nonNegative);
         if (!v) {
-            station_.host().showMessage(std::string(kFields[i].caption) +
-                                        (kFields[i].nonNegative ? ": a number, not negative" : ": a number"));
+            station_.host().showMessage(caption(kFields[i].label).toStdString() +
+                                        text(kFields[i].nonNegative ? kTextNotNegative : kTextNotANumber));
             edits_[i]->setFocus();
             return false;
         }
@@ -429,19 +458,19 @@ bool LaserPanel::basicDataOk() {
     return true;
 }
 
-void LaserPanel::openFile(const char* title, const char* filter, const std::function<bool(const std::string&)>& load) {
+void LaserPanel::openFile(int title, int filter, const std::function<bool(const std::string&)>& load) {
     FileDialogRequest r;
-    r.title = title;
-    r.filter = filter;
+    r.title = text(title);
+    r.filter = text(filter);
     r.folder = station_.home.root().string();
     if (const auto f = station_.host().pickOpenFile(r)) load(*f);
 }
 
-void LaserPanel::saveFile(const char* title, const char* filter, const char* suffix, const std::string& proposed,
+void LaserPanel::saveFile(int title, int filter, const char* suffix, const std::string& proposed,
                           const std::function<bool(const std::string&)>& save) {
     FileDialogRequest r;
-    r.title = title;
-    r.filter = filter;
+    r.title = text(title);
+    r.filter = text(filter);
     r.defaultSuffix = suffix;
     r.defaultName = proposed;
     r.folder = station_.home.root().string();

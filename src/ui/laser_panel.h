@@ -54,8 +54,9 @@ private:
     void showRows();
     void showFourBaseRows();
     void autoMeasureToggled(bool down);
-    void openFile(const char* title, const char* filter, const std::function<bool(const std::string&)>& load);
-    void saveFile(const char* title, const char* filter, const char* suffix, const std::string& proposed,
+    // File dialogs titled and filtered by text id.
+    void openFile(int title, int filter, const std::function<bool(const std::string&)>& load);
+    void saveFile(int title, int filter, const char* suffix, const std::string& proposed,
                   const std::function<bool(const std::string&)>& save);
     void print(bool fourBase);
 

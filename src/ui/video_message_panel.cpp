@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/caption_table.h"
+
 namespace z9::ui {
 
 VideoMessagePanel::VideoMessagePanel(QWidget* parent) : QFrame(parent) {
@@ -32,16 +34,16 @@ VideoMessagePanel::VideoMessagePanel(QWidget* parent) : QFrame(parent) {
     result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto makeButton = [this](const char* name, const char* caption, int x) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto makeButton = [this](const char* name, int x) {
+        auto* b = new QPushButton(caption(name), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(x, 140, 88, 30);
         b->setFocusPolicy(Qt::NoFocus);  // Enter, Esc and Space stay with the window's keys
         return b;
     };
-    ok_ = makeButton("btVedioMOK", "確  定", 8);
-    cancel_ = makeButton("btVedioMCancel", "取  消", 106);
-    retry_ = makeButton("btVedioMRetry", "重  試", 204);
+    ok_ = makeButton("btVedioMOK", 8);
+    cancel_ = makeButton("btVedioMCancel", 106);
+    retry_ = makeButton("btVedioMRetry", 204);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (okClicked) okClicked();
     });

@@ -24,6 +24,8 @@
 #include <filesystem>
 
 #include "shell/atomic_file.h"
+#include "shell/texts.h"
+#include "ui/caption_table.h"
 #include "ui/form_mult_shap.h"
 #include "ui/form_video_source.h"
 #include "ui/main_window.h"
@@ -186,7 +188,7 @@ void VideoPanel::addSteps() {
 
 void VideoPanel::buildControls() {
     QWidget* tab = window_.videoTab();
-    aidBox_ = new QGroupBox(QString::fromUtf8("輔助框"), tab);
+    aidBox_ = new QGroupBox(caption("GroupBoxAid"), tab);
     aidBox_->setObjectName(QStringLiteral("GroupBoxAid"));
     aidBox_->setGeometry(712, 186, 300, 262);
 
@@ -195,9 +197,10 @@ void VideoPanel::buildControls() {
     shapeBox->setObjectName(QStringLiteral("RGShape"));
     shapeBox->setGeometry(6, 16, 96, 98);
     shapeGroup_ = new QButtonGroup(this);
-    const char* shapes[] = {"圓形", "正方形", "長方形", "Arc"};
+    const char* shapes[] = {"RGShapeCircle", "RGShapeSquare", "RGShapeRectangle", "RGShapeArc"};
     for (int k = 0; k < 4; ++k) {
-        auto* b = new QRadioButton(QString::fromUtf8(shapes[k]), shapeBox);
+        auto* b = new QRadioButton(caption(shapes[k]), shapeBox);
+        b->setObjectName(QString::fromLatin1(shapes[k]));
         b->setGeometry(6, 4 + 23 * k, 86, 22);
         shapeGroup_->addButton(b, k);
     }
@@ -206,9 +209,10 @@ void VideoPanel::buildControls() {
     lineBox->setObjectName(QStringLiteral("RGLineType"));
     lineBox->setGeometry(106, 16, 96, 76);
     lineGroup_ = new QButtonGroup(this);
-    const char* lines[] = {"實線", "虛線", "牽鳥線"};
+    const char* lines[] = {"RGLineSolid", "RGLineDashed", "RGLineDotted"};
     for (int k = 0; k < 3; ++k) {
-        auto* b = new QRadioButton(QString::fromUtf8(lines[k]), lineBox);
+        auto* b = new QRadioButton(caption(lines[k]), lineBox);
+        b->setObjectName(QString::fromLatin1(lines[k]));
         b->setGeometry(6, 4 + 23 * k, 86, 22);
         lineGroup_->addButton(b, k);
     }
@@ -218,7 +222,8 @@ void VideoPanel::buildControls() {
     lineWidth_->setGeometry(106, 94, 96, 22);
     for (int k = 1; k <= 5; ++k) lineWidth_->addItem(QString::number(k));
     // EditRotation with UpDownRotation
-    auto* rotLabel = new QLabel(QString::fromUtf8("旋轉"), aidBox_);
+    auto* rotLabel = new QLabel(caption("LabelRotation"), aidBox_);
+    rotLabel->setObjectName(QStringLiteral("LabelRotation"));
     rotLabel->setGeometry(6, 122, 34, 22);
     rotation_ = new QLineEdit(aidBox_);
     rotation_->setObjectName(QStringLiteral("EditRotation"));
@@ -232,7 +237,8 @@ void VideoPanel::buildControls() {
     rotDown->setArrowType(Qt::DownArrow);
     rotDown->setGeometry(104, 133, 18, 11);
     // UpDownShapSize
-    auto* sizeLabel = new QLabel(QString::fromUtf8("大小"), aidBox_);
+    auto* sizeLabel = new QLabel(caption("LabelShapSize"), aidBox_);
+    sizeLabel->setObjectName(QStringLiteral("LabelShapSize"));
     sizeLabel->setGeometry(128, 122, 34, 22);
     auto* sizeUp = new QToolButton(aidBox_);
     sizeUp->setObjectName(QStringLiteral("UpDownShapSizeUp"));
@@ -284,11 +290,11 @@ void VideoPanel::buildControls() {
     colourNow_->setFrameShape(QFrame::Box);
     colourNow_->setFocusPolicy(Qt::StrongFocus);
     colourNow_->setGeometry(156, 180, 34, 34);
-    auto* multi = new QCheckBox(QString::fromUtf8("使用多重輔助框"), aidBox_);
+    auto* multi = new QCheckBox(caption("cbUseMultiShap"), aidBox_);
     multi->setObjectName(QStringLiteral("cbUseMultiShap"));
     multi->setGeometry(6, 220, 190, 22);
     // ButtonStart
-    buttonStart_ = new QPushButton(QString::fromUtf8("取圖量測"), tab);
+    buttonStart_ = new QPushButton(caption("ButtonStart"), tab);
     buttonStart_->setObjectName(QStringLiteral("ButtonStart"));
     buttonStart_->setGeometry(712, 452, 120, 28);
 
@@ -377,12 +383,12 @@ bool VideoPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VideoPanel::buildMenu() {
-    QMenu* m = window_.ensureMenu(QStringLiteral("miPicture"), QString::fromUtf8("影像(&I)"), QStringLiteral("miSystem"));
-    connect(window_.addMenuItem(m, QStringLiteral("miOpenPict"), QString::fromUtf8("開啟圖檔...")), &QAction::triggered, this,
+    QMenu* m = window_.ensureMenu(QStringLiteral("miPicture"), caption("miPicture"), QStringLiteral("miSystem"));
+    connect(window_.addMenuItem(m, QStringLiteral("miOpenPict"), caption("miOpenPict")), &QAction::triggered, this,
             [this] { miOpenPictClick(); });
-    connect(window_.addMenuItem(m, QStringLiteral("miSavePict"), QString::fromUtf8("儲存圖檔...")), &QAction::triggered, this,
+    connect(window_.addMenuItem(m, QStringLiteral("miSavePict"), caption("miSavePict")), &QAction::triggered, this,
             [this] { miSavePictClick(); });
-    QMenu* zoom = m->addMenu(QString::fromUtf8("圖檔縮放"));
+    QMenu* zoom = m->addMenu(caption("miPictZoom"));
     zoom->setObjectName(QStringLiteral("miPictZoom"));
     auto* group = new QActionGroup(this);
     const char* names[] = {"X1_4", "X1_2", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8", "X9", "X10"};
@@ -398,9 +404,9 @@ void VideoPanel::buildMenu() {
         connect(a, &QAction::triggered, this, [this, code] { zoomItemClick(code); });
     }
     m->addSeparator();
-    connect(window_.addMenuItem(m, QStringLiteral("miSetMultiShape"), QString::fromUtf8("設定多重輔助框...")),
+    connect(window_.addMenuItem(m, QStringLiteral("miSetMultiShape"), caption("miSetMultiShape")),
             &QAction::triggered, this, [this] { miSetMultiShapeClick(); });
-    connect(window_.addMenuItem(m, QStringLiteral("miAdjustColor"), QString::fromUtf8("調整影像色彩...")), &QAction::triggered,
+    connect(window_.addMenuItem(m, QStringLiteral("miAdjustColor"), caption("miAdjustColor")), &QAction::triggered,
             this, [this] { miAdjustColorClick(); });
 }
 
@@ -413,9 +419,9 @@ void VideoPanel::zoomItemClick(int code) {
 
 void VideoPanel::miOpenPictClick() {
     FileDialogRequest r;
-    r.title = "Open picture";
+    r.title = text(1612);
     r.folder = window_.home().root().string();
-    r.filter = "Pictures (*.bmp *.BMP *.jpg *.JPG *.jpeg);;All files (*)";
+    r.filter = text(1614);
     const auto file = host().pickOpenFile(r);
     if (!file) return;
     window_.showPictureTab();
@@ -430,7 +436,7 @@ void VideoPanel::miOpenPictClick() {
 void VideoPanel::miSavePictClick() {
     const bool bmp = host().askYesNo(kSavePictureQuestion);
     FileDialogRequest r;
-    r.title = "Save picture";
+    r.title = text(1613);
     r.folder = window_.home().root().string();
     r.filter = bmp ? "Bitmap (*.bmp)" : "JPEG (*.jpg)";
     r.defaultSuffix = bmp ? "bmp" : "jpg";
@@ -447,7 +453,7 @@ void VideoPanel::miSetMultiShapeClick() {
 
 void VideoPanel::miAdjustColorClick() {
     Camera* camera = station_.camera();
-    if (!camera) return host().showMessage("Can't adjust the video color.");
+    if (!camera) return host().showMessage(text(1615));
     FormVideoSource::adjust(*camera, host(), &window_);
 }
 

@@ -134,14 +134,25 @@ DataFileInfo walkDataFile(std::string_view content, Original&& original, Record&
     return info;
 }
 
-// The calibration of a data file as readDataFileText finds it, read from its calibration lines alone.
+// The calibration of a data file as readDataFileText finds it (the last calibration line before
+// "#END" wins; a bad one ends the search), read from its calibration lines alone. Both kinds of
+// line are found by their rare first byte instead of line by line: a file the walk refuses (a NUL
+// byte, an overlong line) is refused whatever this finds.
 double calibrationOf(std::string_view content) {
+    constexpr std::string_view kCal = "CCDCalibrationAvg:", kEnd = "#END";
+    auto lineStartAt = [&](std::size_t at) { return at == 0 || content[at - 1] == '\n'; };
+    auto nextAtLineStart = [&](std::string_view what, std::size_t from) {
+        for (std::size_t at = content.find(what, from);; at = content.find(what, at + 1))
+            if (at == std::string_view::npos || lineStartAt(at)) return at;
+    };
+    const std::size_t end = nextAtLineStart(kEnd, 0);
     double calibration = 0.0;
-    forEachLine(content, [&](int, std::string_view line) {
-        if (line.rfind("#END", 0) == 0) return false;
-        if (line.rfind("CCDCalibrationAvg:", 0) == 0 && !parseCalibration(line, calibration)) return false;
-        return true;
-    });
+    for (std::size_t at = nextAtLineStart(kCal, 0); at < end; at = nextAtLineStart(kCal, at + 1)) {
+        std::size_t stop = content.find('\n', at);
+        std::string_view line = content.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!parseCalibration(line, calibration)) break;
+    }
     return calibration;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -150,6 +151,35 @@ bool parseInt(std::string_view s, long long& v) {
     return ec == std::errc{} && p == s.data() + s.size();
 }
 
+// A plain decimal up to a comma ("-123.456000,"), the form every writer of the file uses: its digits
+// as one whole number of at most 2^53 divided by a power of ten up to 10^22. Both are exact doubles,
+// so the one division rounds correctly and gives what from_chars gives. Returns the comma's place,
+// or null for any other form (left to from_chars).
+const char* plainDecimal(const char* p, const char* end, double& v) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t m = 0;
+    int digits = 0, fraction = -1;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 16) return nullptr;
+            m = m * 10 + static_cast<unsigned>(c - '0');
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == end || *p != ',' || digits == 0 || m > (std::uint64_t{1} << 53)) return nullptr;
+    const double x = static_cast<double>(m) / kPow10[fraction < 0 ? 0 : fraction];
+    v = negative ? -x : x;
+    return p;
+}
+
 bool parseDouble(std::string_view s, double& v) {
     s = trimBlanks(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -287,6 +317,11 @@ bool parseRecordLine(std::string_view line, Revision rev, MeasureRecord& out, st
                 }
             } else {
                 double v = 0;
+                if (const char* q = plainDecimal(p, end, v)) {
+                    std::memcpy(bytes + lay.doubles[field - lay.ints.size()], &v, sizeof v);
+                    pos = static_cast<std::size_t>(q - begin) + 1;
+                    continue;
+                }
                 auto [q, ec] = std::from_chars(p, end, v);
                 if (ec == std::errc{} && q < end && *q == ',' && std::isfinite(v)) {
                     std::memcpy(bytes + lay.doubles[field - lay.ints.size()], &v, sizeof v);

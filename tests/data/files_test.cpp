@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +14,7 @@
 #include "data/big5.h"
 #include "data/data_file.h"
 #include "data/file_ops.h"
+#include "data/record_line.h"
 #include "data/report_file.h"
 #include "data/report_format.h"
 #include "shell/atomic_file.h"
@@ -380,6 +386,45 @@ TEST(DataFile, DecimalsAreWrittenExactlyAsPrintfWould) {
         EXPECT_NE(line.find(expect), std::string::npos) << v << " -> " << line.substr(line.size() - 60);
     }
 }
+
+// Every decimal of a record line reads to the double std::from_chars gives for its text, bit for bit,
+// in the forms the writers use and in the ones they do not.
+TEST(DataFile, DecimalsReadExactlyAsFromChars) {
+    std::vector<std::string> texts = {"0.000000", "-0.000000", "1", "-2.5", "5.", "-.5", "0.1", "0.30000000000000004",
+                                      "9007199254740993", "9007199254740992.5", "1234567890123456.7", "0000000.000001",
+                                      "4294967295.999999", "1e20", "-1.5E-7", "123456789012345678901234", "0.1234567890123456789"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        const double v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 60) - 40) * (i % 2 ? -1 : 1);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, i % 3 == 0 ? "%.6f" : i % 3 == 1 ? "%.3f" : "%.17g", v);
+        texts.push_back(buf);
+    }
+    for (std::size_t at = 0; at < texts.size(); at += 30) {
+        std::string line;
+        for (int k = 0; k < 48; ++k) line += "0,";
+        std::vector<double> expected;
+        for (std::size_t k = 0; k < 30; ++k) {
+            const std::string& t = texts[(at + k) % texts.size()];
+            double v = 0;
+            std::from_chars(t.data(), t.data() + t.size(), v);
+            expected.push_back(v);
+            line += t + ",";
+        }
+        line += "N  S";
+        MeasureRecord r;
+        std::string error;
+        ASSERT_TRUE(parseRecordLine(line, Revision::Rev86, r, error)) << error << ": " << line;
+        std::vector<double> got;
+        for (const auto* a : {&r.aidRotation, &r.x, &r.y, &r.z})
+            for (double v : *a) got.push_back(v);
+        for (double v : {r.nominal, r.upperTol, r.lowerTol, r.value1, r.value2, r.value3}) got.push_back(v);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(expected[k]))
+                << texts[(at + k) % texts.size()];
+    }
+}
 }  // namespace z9
 
 namespace z9 {
@@ -434,6 +479,9 @@ TEST(DataFile, OnePassConversionWritesWhatReadingAndSavingWrites) {
     const std::string rev86 = fixture("rev86.ORG");
     const std::string firstLines = rev86.substr(0, rev86.find('\n', rev86.find('\n', rev86.find('\n') + 1) + 1) + 1);
     const std::string badLine = rev86.substr(0, rev86.rfind("#END")) + "1,2,three\n#END\n";
+    const std::string body = rev86.substr(0, rev86.rfind("#END"));
+    std::string crlf;
+    for (char ch : rev86) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     struct Case {
         const char* name;
         std::string content;
@@ -449,6 +497,10 @@ TEST(DataFile, OnePassConversionWritesWhatReadingAndSavingWrites) {
         {"rev86 with one original line", firstLines, 0.0, true},
         {"no calibration and no fallback", fixture("rev31.ORG"), 0.0, false},
         {"refused line", badLine, 0.0, false},
+        {"a later calibration line wins", body + "CCDCalibrationAvg: 123.5\n#END\n", 0.0, true},
+        {"calibration after the end ignored", rev86 + "CCDCalibrationAvg: 99\n", 0.0, true},
+        {"a bad later calibration line", body + "CCDCalibrationAvg: x\n#END\n", 0.0, false},
+        {"line ends with carriage returns", crlf, 0.0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

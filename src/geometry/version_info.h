@@ -8,8 +8,9 @@
 
 namespace z9 {
 
-// The value of `key` in the version record of `file`; false when the file cannot be read, is not a
-// text file or has no such key. Only the first 64 KiB are looked at; values are cut to 255 bytes.
+// The value of `key` (FileDescription, InternalName, FontName or CharSet) in the version record of
+// `file`, read by the language packs' own reader (shell/language_pack.h); false when the file cannot
+// be read, is no language pack or has no such key. Values are cut to 255 bytes.
 bool GetDLLInfo(const std::filesystem::path& file, std::string_view key, std::string& out);
 
 }  // namespace z9

@@ -139,5 +139,16 @@ TEST(VersionInfo, ReadsTheRecordOfALanguagePack) {
         f << std::string(kBinary, sizeof kBinary - 1);
     }
     EXPECT_FALSE(GetDLLInfo(dir / "binary.dll", "FileDescription", v));
+    {
+        // The packs' own reader: another description is no pack, a long value is cut at a character.
+        std::ofstream(dir / "other.txt") << "@FileDescription\tSomething Else\n@FontName\tArial\n1000\tFile\n";
+        std::string font = "@FileDescription\tMulti-Language\n@FontName\t";
+        for (int i = 0; i < 150; ++i) font += "\xC3\xA9";  // 300 bytes of two-byte characters
+        std::ofstream(dir / "long.txt") << font << "\n1000\tFile\n";
+    }
+    EXPECT_FALSE(GetDLLInfo(dir / "other.txt", "FontName", v));
+    EXPECT_TRUE(GetDLLInfo(dir / "long.txt", "FontName", v));
+    EXPECT_EQ(v.size(), 254u);
+    EXPECT_EQ(static_cast<unsigned char>(v.back()), 0xA9);
     std::filesystem::remove_all(dir);
 }

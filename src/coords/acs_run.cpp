@@ -28,7 +28,6 @@ bool wholeNumber(const std::string& text, int& out) {
 
 constexpr int kCentresPerPoint = 6;
 constexpr double kMaxMarkErrorUm = 200.0;
-constexpr int kMaxReportPoints = 10000;
 
 // One point of a run or a report: settle, read the scales, six mark centres combined. The mark's
 // position along the axis (µm) and the scales as read, or nothing with the reason.

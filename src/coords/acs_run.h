@@ -38,6 +38,9 @@ public:
     virtual bool released() const { return false; }
 };
 
+// Points of one report pass at most.
+inline constexpr int kMaxReportPoints = 10000;
+
 // Start, end and interval of a run or report as typed (mm).
 struct AcsRange {
     int startMm = 0, endMm = 600, intervalMm = 10;

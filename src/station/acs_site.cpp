@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "measure/frame_levels.h"
+#include "measure/measure_session.h"
 #include "measure/trace_stripe.h"
 #include "station/station.h"
 
@@ -39,11 +40,34 @@ std::optional<double> StationAcsSite::markCentre(std::string* reason) {
     }
     const GrayImage& gray = s_.grabber.gray;
     if (s_.vision().autoLevels) measure::applyAutomaticLevels(s_.gray, gray);
-    double c = 0.0;
-    if (!measure::markCentre(gray, 352, 240, 2 * s_.aid.rectHalfWidth(), 2 * s_.aid.rectHalfHeight(), s_.gray, c,
-                             reason))
-        return std::nullopt;
-    return c;
+    if (!drawTrace) {
+        double c = 0.0;
+        if (!measure::markCentre(gray, 352, 240, 2 * s_.aid.rectHalfWidth(), 2 * s_.aid.rectHalfHeight(), s_.gray, c,
+                                 reason))
+            return std::nullopt;
+        return c;
+    }
+    measure::MarkFound m;
+    const bool found =
+        measure::findMark(gray, 352, 240, 2 * s_.aid.rectHalfWidth(), 2 * s_.aid.rectHalfHeight(), s_.gray, m, reason);
+    measure::FoundMarks& marks = s_.session.detector.marks;
+    marks.clear();
+    if (found) {
+        marks.traceColour = s_.aid.penColour;
+        marks.outline = {m.edges.firstPoints, m.edges.secondPoints};
+    }
+    if (s_.view().videoPageActive()) {
+        s_.view().refreshView();
+        s_.host().pumpEvents();
+        if (found && m.vertical) s_.host().delayMs(measure::kTraceFeedbackMs);
+    }
+    if (!found) return std::nullopt;
+    return m.vertical ? m.centre.x : m.centre.y;
+}
+
+void StationAcsSite::clearTrace() {
+    s_.session.detector.marks.clear();
+    s_.view().refreshView();
 }
 
 bool StationAcsSite::centreOnMark(std::string* reason) {

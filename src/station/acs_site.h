@@ -38,6 +38,11 @@ public:
     bool buttonDown = true;
     // The report reads workpiece positions (tables on); a run reads the scale.
     bool workpiece = false;
+    // The window's runs: every traced mark is drawn on the live picture in the overlay pen colour
+    // (both traced edges), a vertical mark's trace held for a moment, as the finders' feedback is.
+    bool drawTrace = false;
+    // Takes the last trace off the live picture.
+    void clearTrace();
 
 private:
     Station& s_;

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "shell/texts.h"
+#include "ui/acs_panels.h"
 #include "ui/calibration_panels.h"
 #include "ui/caption_table.h"
 #include "ui/cnc_menu.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     new PrintMenu(*this, station_);                     // Print, Excel export, labels (F8), basic data
     new SpcMenu(*this, station_);                       // SPC menu, chart tab, hole reports and charts
     new RecheckPanel(*this, station_);                  // re-check run, Auto Measure, Go To (keys A Z G R S X)
+    new AcsPanels(*this, station_);                     // stage compensation runs, squareness, precision report
     station_.setView(this);
     if (options_.runStartup) {
         formCreate();

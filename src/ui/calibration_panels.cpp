@@ -13,7 +13,9 @@
 #include "coords/ccd_files.h"
 #include "shell/c_numbers.h"
 #include "shell/texts.h"
+#include "ui/caption_table.h"
 #include "ui/form_scan_area.h"
+#include "ui/language_menu.h"
 #include "ui/main_window.h"
 #include "video/picture_state.h"
 
@@ -21,10 +23,7 @@ namespace z9::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-// A language text, or our own wording where the language pack has none.
-QString tx(int id, const char* fallback) { return hasText(id) ? QString::fromStdString(text(id)) : u8(fallback); }
+QString name(const char* objectName) { return QString::fromLatin1(objectName); }
 
 QString number(const char* format, double v) {
     char buf[128];
@@ -33,12 +32,15 @@ QString number(const char* format, double v) {
     return QString::fromLatin1(buf);
 }
 
-QWidget* panel(QWidget* parent, const char* name, const char* title) {
+// A procedure panel; its title label is "<name>Title", captioned from the caption table.
+QWidget* panel(QWidget* parent, const char* name) {
     auto* p = new QWidget(parent);
     p->setObjectName(QString::fromLatin1(name));
     p->setGeometry(712, 56, 304, 392);
     p->setAutoFillBackground(true);
-    auto* t = new QLabel(u8(title), p);
+    const std::string title = std::string(name) + "Title";
+    auto* t = new QLabel(caption(title), p);
+    t->setObjectName(QString::fromStdString(title));
     t->setGeometry(4, 2, 296, 22);
     QFont f = t->font();
     f.setBold(true);
@@ -47,8 +49,9 @@ QWidget* panel(QWidget* parent, const char* name, const char* title) {
     return p;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 140) {
-    auto* b = new QPushButton(caption, parent);
+// A button captioned from the caption table by its name.
+QPushButton* button(QWidget* parent, const char* name, int x, int y, int w = 140) {
+    auto* b = new QPushButton(caption(name), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, 28);
     return b;
@@ -62,7 +65,7 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, int w = 296, int 
     return l;
 }
 
-QString calText(int id, const char* fallback, double v) { return tx(id, fallback) + number(": %10.5f", v); }
+QString calText(int id, double v) { return tx(id) + number(": %10.5f", v); }
 
 }  // namespace
 
@@ -77,6 +80,12 @@ CalibrationPanels::CalibrationPanels(MainWindow& window, Station& station)
     };
     buildPanels();
     buildMenus();
+    // The panels' captions follow the caption table; the hint and the distance prompt follow here.
+    if (auto* lang = window_.findChild<LanguageMenu*>())
+        connect(lang, &LanguageMenu::languageChanged, this, [this] {
+            magnification_->setToolTip(tx(1402));
+            rulerDistance_->setPlaceholderText(tx(1417));
+        });
     station_.calibration.onChange([this](const CcdCalibration&) { showMagnification(); });
     showMagnification();
     station_.lifecycle.formShow.add(1000, "zoom menu", [this] {
@@ -91,33 +100,33 @@ CalibrationPanels::~CalibrationPanels() { station_.session.procedure.lensCentre 
 // ---------------------------------------------------------------- menus
 
 void CalibrationPanels::buildMenus() {
-    auto item = [this](QMenu* m, const char* name, const char* caption, std::function<void()> f) {
-        connect(window_.addMenuItem(m, QString::fromLatin1(name), u8(caption)), &QAction::triggered, this, std::move(f));
+    auto item = [this](QMenu* m, const char* objectName, std::function<void()> f) {
+        connect(window_.addMenuItem(m, name(objectName), caption(objectName)), &QAction::triggered, this, std::move(f));
     };
-    QMenu* c = window_.ensureMenu(QStringLiteral("miCalibration"), u8("倍率校正(&C)"), QStringLiteral("miSystem"));
-    item(c, "CCDCalibration1", "CCD 倍率(尺規)", [this] { ccdCalibrationRulerClick(); });
-    item(c, "CCDCalibration2", "CCD 倍率(光學尺手動)", [this] { ccdCalibration2Click(2); });
-    item(c, "CCDCalibration3", "CCD 倍率(光學尺自動)", [this] { ccdCalibration2Click(3); });
-    item(c, "miCCDCalibrationAuto", "CCD 倍率(全自動)", [this] { ccdCalibrationAutoClick(); });
-    item(c, "CCDCalibrationShow", "鏡頭刻度率顯示值", [this] { ccdCalibrationShowClick(); });
+    QMenu* c = window_.ensureMenu(QStringLiteral("miCalibration"), caption("miCalibration"), QStringLiteral("miSystem"));
+    item(c, "CCDCalibration1", [this] { ccdCalibrationRulerClick(); });
+    item(c, "CCDCalibration2", [this] { ccdCalibration2Click(2); });
+    item(c, "CCDCalibration3", [this] { ccdCalibration2Click(3); });
+    item(c, "miCCDCalibrationAuto", [this] { ccdCalibrationAutoClick(); });
+    item(c, "CCDCalibrationShow", [this] { ccdCalibrationShowClick(); });
     c->addSeparator();
-    item(c, "miSaveCalibration", "儲存 CCD 倍率檔", [this] { saveCalibrationClick(); });
-    item(c, "miLoadCalibration", "讀取 CCD 倍率檔", [this] { loadCalibrationClick(); });
+    item(c, "miSaveCalibration", [this] { saveCalibrationClick(); });
+    item(c, "miLoadCalibration", [this] { loadCalibrationClick(); });
     c->addSeparator();
-    item(c, "miAddCalibra", "設定不同倍率", [this] { addCalibraClick(); });
-    zoomMenu_ = c->addMenu(u8("選擇倍率"));
+    item(c, "miAddCalibra", [this] { addCalibraClick(); });
+    zoomMenu_ = c->addMenu(caption("miCalibra"));
     zoomMenu_->setObjectName(QStringLiteral("miCalibra"));
     zoomMenu_->menuAction()->setObjectName(QStringLiteral("miCalibra"));
 
-    QMenu* s = window_.ensureMenu(QStringLiteral("miSystem"), u8("系統(&Y)"));
+    QMenu* s = window_.ensureMenu(QStringLiteral("miSystem"), caption("miSystem"));
     s->addSeparator();
-    item(s, "CCDOrigin", "影像原點", [this] { ccdOriginClick(); });
-    item(s, "CCDHorizontalAngle", "影像水平角度差", [this] { angleClick(AlignmentRule::Horizontal); });
-    item(s, "CCDVerticalAngle", "影像垂直角度差", [this] { angleClick(AlignmentRule::Vertical); });
-    item(s, "miAngleInput", "輸入角度差", [this] { angleInputClick(); });
-    item(s, "miSaveOriginalData", "Save Original Data", [this] { saveOriginalDataClick(); });
-    item(s, "miLoadOriginalData", "Load Original Data", [this] { loadOriginalDataClick(); });
-    item(s, "miAutoRunOriginData", "Auto Run Original Data", [this] {
+    item(s, "CCDOrigin", [this] { ccdOriginClick(); });
+    item(s, "CCDHorizontalAngle", [this] { angleClick(AlignmentRule::Horizontal); });
+    item(s, "CCDVerticalAngle", [this] { angleClick(AlignmentRule::Vertical); });
+    item(s, "miAngleInput", [this] { angleInputClick(); });
+    item(s, "miSaveOriginalData", [this] { saveOriginalDataClick(); });
+    item(s, "miLoadOriginalData", [this] { loadOriginalDataClick(); });
+    item(s, "miAutoRunOriginData", [this] {
         autoRunOriginDataClick();
         station_.host().delayMs(200);
     });
@@ -155,24 +164,24 @@ void CalibrationPanels::showPanel(QWidget* p) {
 void CalibrationPanels::buildPanels() {
     QWidget* tab = window_.videoTab();
     magnification_ = label(tab, "LabelCCDCalibra", 716, 84, 200, 22);
-    magnification_->setToolTip(u8("CCD 倍率 (鏡頭刻度)"));
-    auto* gotoL = button(tab, "btGotoL", u8("到左邊點"), 716, 110, 100);
-    auto* gotoR = button(tab, "btGotoR", u8("到右邊點"), 820, 110, 100);
+    magnification_->setToolTip(tx(1402));
+    auto* gotoL = button(tab, "btGotoL", 716, 110, 100);
+    auto* gotoR = button(tab, "btGotoR", 820, 110, 100);
     connect(gotoL, &QPushButton::clicked, this, [this] { gotoRecordClick(1); });
     connect(gotoR, &QPushButton::clicked, this, [this] { gotoRecordClick(2); });
     window_.registerGotoButton(gotoL);
     window_.registerGotoButton(gotoR);
 
     // Work origin.
-    originPanel_ = panel(tab, "PanelCCDOrigin", "設定影像座標原點");
+    originPanel_ = panel(tab, "PanelCCDOrigin");
     auto* originText = label(originPanel_, "LabelCCDOriginText", 4, 28, 296, 44);
-    originText->setText(tx(4063, "Bring the crosshair onto the workpiece zero, then Set and OK."));
+    originText->setText(caption("LabelCCDOriginText"));
     originX_ = label(originPanel_, "LabelCCDOriginX", 4, 80);
     originY_ = label(originPanel_, "LabelCCDOriginY", 4, 104);
     originZ_ = label(originPanel_, "LabelCCDOriginZ", 4, 128);
-    auto* set = button(originPanel_, "ButtonCCDOriginSet", u8("設定"), 4, 160);
-    auto* ok = button(originPanel_, "ButtonCCDOriginOK", u8("確定"), 4, 356, 140);
-    auto* cancel = button(originPanel_, "ButtonCCDOriginCancel", u8("取消"), 156, 356, 140);
+    auto* set = button(originPanel_, "ButtonCCDOriginSet", 4, 160);
+    auto* ok = button(originPanel_, "ButtonCCDOriginOK", 4, 356, 140);
+    auto* cancel = button(originPanel_, "ButtonCCDOriginCancel", 156, 356, 140);
     connect(set, &QPushButton::clicked, this, [this] {
         if (const auto p = origin_->set()) {
             originX_->setText(number("X = %.5f", p->point.machineX));
@@ -190,24 +199,24 @@ void CalibrationPanels::buildPanels() {
     origin_ = std::make_unique<OriginPanel>(station_.coords, station_.alignment, site_);
 
     // Horizontal and vertical alignment.
-    auto anglePanel = [&](const char* name, const char* title, QLabel*& text, QLabel*& angle) {
-        QWidget* p = panel(tab, name, title);
+    auto anglePanel = [&](const char* name, QLabel*& text, QLabel*& angle) {
+        QWidget* p = panel(tab, name);
         text = label(p, nullptr, 4, 28, 296, 66);
         angle = label(p, nullptr, 4, 98, 296, 22);
         window_.registerProcedurePanel(p);
         return p;
     };
-    hPanel_ = anglePanel("PanelCCDHorizontalAngle", "影像水平角度差", hText_, hAngle_);
-    hLeft_ = button(hPanel_, "ButtonCCDHorizontalAngleLeft", u8("設定左邊點"), 4, 130);
-    hOriginLeft_ = button(hPanel_, "ButtonOriginAndLeft", u8("設定原點及左邊點"), 150, 130, 150);
-    hRight_ = button(hPanel_, "ButtonCCDHorizontalAngleRight", u8("設定右邊點"), 4, 164);
-    auto* hOk = button(hPanel_, "ButtonCCDHorizontalAngleOK", u8("確定"), 4, 356);
-    auto* hCancel = button(hPanel_, "ButtonCCDHorizontalAngleCancel", u8("取消"), 156, 356);
-    vPanel_ = anglePanel("PanelCCDVerticalAngle", "影像垂直角度差", vText_, vAngle_);
-    vFirst_ = button(vPanel_, "ButtonCCDVATop", u8("設定下邊點"), 4, 130);
-    vSecond_ = button(vPanel_, "ButtonCCDVABottom", u8("設定上邊點"), 4, 164);
-    auto* vOk = button(vPanel_, "ButtonCCDVAOK", u8("確定"), 4, 356);
-    auto* vCancel = button(vPanel_, "ButtonCCDVACancel", u8("取消"), 156, 356);
+    hPanel_ = anglePanel("PanelCCDHorizontalAngle", hText_, hAngle_);
+    hLeft_ = button(hPanel_, "ButtonCCDHorizontalAngleLeft", 4, 130);
+    hOriginLeft_ = button(hPanel_, "ButtonOriginAndLeft", 150, 130, 150);
+    hRight_ = button(hPanel_, "ButtonCCDHorizontalAngleRight", 4, 164);
+    auto* hOk = button(hPanel_, "ButtonCCDHorizontalAngleOK", 4, 356);
+    auto* hCancel = button(hPanel_, "ButtonCCDHorizontalAngleCancel", 156, 356);
+    vPanel_ = anglePanel("PanelCCDVerticalAngle", vText_, vAngle_);
+    vFirst_ = button(vPanel_, "ButtonCCDVATop", 4, 130);
+    vSecond_ = button(vPanel_, "ButtonCCDVABottom", 4, 164);
+    auto* vOk = button(vPanel_, "ButtonCCDVAOK", 4, 356);
+    auto* vCancel = button(vPanel_, "ButtonCCDVACancel", 156, 356);
     auto step = [this](bool (AnglePanel::*f)()) {
         if (angle_ && ((*angle_).*f)()) showAnglePanel();
     };
@@ -231,26 +240,26 @@ void CalibrationPanels::buildPanels() {
     connect(vCancel, &QPushButton::clicked, this, cancelAngle);
 
     // Fully automatic.
-    autoPanel_ = panel(tab, "PanelCCDCalibrationAuto", "CCD 倍率(全自動)");
+    autoPanel_ = panel(tab, "PanelCCDCalibrationAuto");
     auto* autoText = label(autoPanel_, "LabelCCDCalibrationAuto", 4, 28, 296, 66);
-    autoText->setText(tx(4092, "Bring the calibration dot under the crosshair and press Run."));
+    autoText->setText(caption("LabelCCDCalibrationAuto"));
     autoX_ = label(autoPanel_, "LabelCCDCalibrationAutoX", 4, 100);
     autoY_ = label(autoPanel_, "LabelCCDCalibrationAutoY", 4, 124);
-    auto* run = button(autoPanel_, "btCCDCalibrationRun", tx(4094, "開始執行"), 4, 160);
-    auto* autoOk = button(autoPanel_, "btCCDCalibrationOK", u8("確定"), 4, 356);
-    auto* autoCancel = button(autoPanel_, "btCCDCalibrationCancel", u8("取消"), 156, 356);
+    auto* run = button(autoPanel_, "btCCDCalibrationRun", 4, 160);
+    auto* autoOk = button(autoPanel_, "btCCDCalibrationOK", 4, 356);
+    auto* autoCancel = button(autoPanel_, "btCCDCalibrationCancel", 156, 356);
     connect(run, &QPushButton::clicked, this, [this, run] {
         run->setEnabled(false);
         AutoCalibration procedure(rig_, rig_);
         const auto r = procedure.run();
         run->setEnabled(true);
         if (!r.ok) {
-            station_.host().showMessage("Fail");
+            station_.host().showMessage(z9::text(6270));
             return;
         }
         autoResult_ = r;
-        autoX_->setText(calText(4045, "CCD X", r.calX));
-        autoY_->setText(calText(4046, "CCD Y", r.calY));
+        autoX_->setText(calText(4045, r.calX));
+        autoY_->setText(calText(4046, r.calY));
     });
     connect(autoOk, &QPushButton::clicked, this, [this] {
         std::string why;
@@ -265,16 +274,16 @@ void CalibrationPanels::buildPanels() {
     window_.registerProcedurePanel(autoPanel_);
 
     // Optical scale, manual and automatic.
-    scalePanel_ = panel(tab, "PanelCCDCalibration2", "CCD 倍率(光學尺)");
+    scalePanel_ = panel(tab, "PanelCCDCalibration2");
     scaleText_ = label(scalePanel_, "LabelCCDCalibration2", 4, 28, 296, 66);
     scaleX_ = label(scalePanel_, "LabelCCDCalibration2X", 4, 100);
     scaleY_ = label(scalePanel_, "LabelCCDCalibration2Y", 4, 124);
-    scaleStep_ = button(scalePanel_, "ButtonCCDCalibration2Step", u8("設定左邊線"), 4, 160);
-    scaleOk_ = button(scalePanel_, "ButtonCCDOK", u8("確定"), 4, 356);
-    auto* scaleCancel = button(scalePanel_, "ButtonCCDCancel", u8("取消"), 156, 356);
+    scaleStep_ = button(scalePanel_, "ButtonCCDCalibration2Step", 4, 160);
+    scaleOk_ = button(scalePanel_, "ButtonCCDOK", 4, 356);
+    auto* scaleCancel = button(scalePanel_, "ButtonCCDCancel", 156, 356);
     connect(scaleStep_, &QPushButton::clicked, this, [this] {
         std::string failed;
-        if (scale_ && !scale_->press(&failed)) station_.host().showMessage("Fail: " + failed);
+        if (scale_ && !scale_->press(&failed)) station_.host().showMessage(z9::text(6270) + ": " + failed);
         showScaleState();
     });
     connect(scaleOk_, &QPushButton::clicked, this, [this] {
@@ -291,18 +300,18 @@ void CalibrationPanels::buildPanels() {
     window_.registerProcedurePanel(scalePanel_);
 
     // Ruler on the still picture.
-    rulerPanel_ = panel(tab, "PanelCCDCalibration3", "CCD 倍率(尺規)");
+    rulerPanel_ = panel(tab, "PanelCCDCalibration3");
     rulerText_ = label(rulerPanel_, "LabelCCDCalibration3", 4, 28, 296, 66);
-    rulerH_ = button(rulerPanel_, "ButtonCCDCalibration3H", u8("X (水平)"), 4, 100);
-    rulerV_ = button(rulerPanel_, "ButtonCCDCalibration3V", u8("Y (垂直)"), 156, 100);
-    rulerMark_ = button(rulerPanel_, "ButtonCCDCalibration3Mark", u8("設定左邊線"), 4, 134);
+    rulerH_ = button(rulerPanel_, "ButtonCCDCalibration3H", 4, 100);
+    rulerV_ = button(rulerPanel_, "ButtonCCDCalibration3V", 156, 100);
+    rulerMark_ = button(rulerPanel_, "ButtonCCDCalibration3Mark", 4, 134);
     rulerDistance_ = new QLineEdit(rulerPanel_);
     rulerDistance_->setObjectName(QStringLiteral("EditCCDCalibration3Distance"));
     rulerDistance_->setGeometry(4, 168, 140, 26);
-    rulerDistance_->setPlaceholderText(u8("距離 (mm)"));
+    rulerDistance_->setPlaceholderText(tx(1417));
     rulerValue_ = label(rulerPanel_, "LabelCCDCalibration3Value", 4, 200);
-    auto* rulerOk = button(rulerPanel_, "ButtonCCDOK3", u8("確定"), 4, 356);
-    auto* rulerCancel = button(rulerPanel_, "ButtonCCDCancel3", u8("取消"), 156, 356);
+    auto* rulerOk = button(rulerPanel_, "ButtonCCDOK3", 4, 356);
+    auto* rulerCancel = button(rulerPanel_, "ButtonCCDCancel3", 156, 356);
     auto startAxis = [this](bool horizontal) {
         rulerHorizontal_ = horizontal;
         rulerMarks_ = 0;
@@ -335,10 +344,10 @@ void CalibrationPanels::buildPanels() {
         const auto d = parseAngleInput(rulerDistance_->text().toStdString());  // a finite number
         rulerResult_ = d ? rulerCalibration(rulerP1_, rulerP2_, *d, &why) : std::nullopt;
         if (!rulerResult_) {
-            station_.host().showMessage(why.empty() ? "The distance must be a number greater than 0 mm." : why);
+            station_.host().showMessage(why.empty() ? z9::text(6271) : why);
             return;
         }
-        rulerValue_->setText(rulerHorizontal_ ? calText(4045, "CCD X", *rulerResult_) : calText(4046, "CCD Y", *rulerResult_));
+        rulerValue_->setText(rulerHorizontal_ ? calText(4045, *rulerResult_) : calText(4046, *rulerResult_));
     });
     connect(rulerOk, &QPushButton::clicked, this, [this] {
         if (!rulerResult_) return;
@@ -354,17 +363,16 @@ void CalibrationPanels::buildPanels() {
     window_.registerProcedurePanel(rulerPanel_);
 
     // Zoom table recording.
-    zoomPanel_ = panel(tab, "PanelZoom", "設定不同倍率");
+    zoomPanel_ = panel(tab, "PanelZoom");
     auto* zoomText = label(zoomPanel_, "LabelZoomText", 4, 28, 296, 66);
-    zoomText->setText(tx(4900, "Set zoom, focus and calibration for a step, then press the step button. With this "
-                               "panel open, Circle Center & Diameter (or Find Centre) measures the step's lens-centre "
-                               "offset on the dot."));
-    zoomNum_ = button(zoomPanel_, "ButtonZoomNum", u8("1 O.K."), 4, 100);
-    auto* centre = button(zoomPanel_, "ButtonZoomCompen", u8("鏡頭偏移補正"), 156, 100);
+    zoomText->setText(caption("LabelZoomText"));
+    zoomNum_ = button(zoomPanel_, "ButtonZoomNum", 4, 100);
+    zoomNum_->setText(QStringLiteral("1 O.K."));
+    auto* centre = button(zoomPanel_, "ButtonZoomCompen", 156, 100);
     compenX_ = label(zoomPanel_, "LabelCompenX", 4, 136);
     compenY_ = label(zoomPanel_, "LabelCompenY", 4, 160);
-    auto* zoomOk = button(zoomPanel_, "ButtonZoomOK", u8("確定"), 4, 356);
-    auto* zoomCancel = button(zoomPanel_, "ButtonZoomCancel", u8("取消"), 156, 356);
+    auto* zoomOk = button(zoomPanel_, "ButtonZoomOK", 4, 356);
+    auto* zoomCancel = button(zoomPanel_, "ButtonZoomCancel", 156, 356);
     connect(zoomNum_, &QPushButton::clicked, this, [this] {
         std::string why;
         const CcdCalibration& c = station_.calibration.current();
@@ -378,7 +386,7 @@ void CalibrationPanels::buildPanels() {
     connect(centre, &QPushButton::clicked, this, [this] {
         const auto p = site_.circlePoint(true);
         if (!p) {
-            station_.host().showMessage("No circle was found under the crosshair.");
+            station_.host().showMessage(z9::text(6272));
             return;
         }
         if (markLensCentre(station_, p->point.machineX, p->point.machineY)) showLensOffsets();
@@ -394,7 +402,7 @@ void CalibrationPanels::buildPanels() {
         const bool any = station_.zoomRecorder.count() > 0;
         if (any && finishZoomRecording(station_)) {
             rebuildZoomMenu();
-            station_.host().showMessage(tx(6049, "The zoom table is stored.").toStdString());
+            station_.host().showMessage(z9::text(6049));
         } else {
             station_.zoomRecorder.cancel();
         }
@@ -413,8 +421,8 @@ void CalibrationPanels::ccdCalibrationAutoClick() {
     clearRotation(station_);
     autoResult_.reset();
     const CcdCalibration& c = station_.calibration.current();
-    autoX_->setText(calText(4045, "CCD X", c.calX));
-    autoY_->setText(calText(4046, "CCD Y", c.calY));
+    autoX_->setText(calText(4045, c.calX));
+    autoY_->setText(calText(4046, c.calY));
     showPanel(autoPanel_);
     station_.view().redrawOverlay();
 }
@@ -423,24 +431,24 @@ void CalibrationPanels::ccdCalibration2Click(int tag) {
     clearRotation(station_);
     scale_ = std::make_unique<ScaleCalibration>(rig_, tag == 3 ? static_cast<MarkDetector*>(&rig_) : nullptr);
     const CcdCalibration& c = station_.calibration.current();
-    scaleX_->setText(calText(4045, "CCD X", c.calX));
-    scaleY_->setText(calText(4046, "CCD Y", c.calY));
+    scaleX_->setText(calText(4045, c.calX));
+    scaleY_->setText(calText(4046, c.calY));
     showPanel(scalePanel_);
     showScaleState();
 }
 
 void CalibrationPanels::showScaleState() {
-    static const char* const kSteps[] = {"設定左邊線", "設定右邊線", "設定上邊線", "設定下邊線"};
+    static constexpr int kSteps[] = {1411, 1412, 1413, 1414};  // left, right, top, bottom line
     const auto s = scale_ ? scale_->step() : ScaleCalibration::Step::Done;
     const bool done = s == ScaleCalibration::Step::Done;
     scaleStep_->setEnabled(!done);
-    if (!done) scaleStep_->setText(u8(kSteps[static_cast<int>(s)]));
+    if (!done) scaleStep_->setText(tx(kSteps[static_cast<int>(s)]));
     if (const auto g = scale_ ? scale_->guide() : std::nullopt)
-        scaleText_->setText(u8("Line the feature up with the guide at pixel (%1, %2).").arg(g->first).arg(g->second));
+        scaleText_->setText(tx(4300).arg(g->first).arg(g->second));
     else
-        scaleText_->setText(u8("Both values are measured: OK stores them."));
-    if (scale_ && scale_->calX()) scaleX_->setText(calText(4045, "CCD X", *scale_->calX()));
-    if (scale_ && scale_->calY()) scaleY_->setText(calText(4046, "CCD Y", *scale_->calY()));
+        scaleText_->setText(tx(4301));
+    if (scale_ && scale_->calX()) scaleX_->setText(calText(4045, *scale_->calX()));
+    if (scale_ && scale_->calY()) scaleY_->setText(calText(4046, *scale_->calY()));
     scaleOk_->setEnabled(done);
 }
 
@@ -451,36 +459,36 @@ void CalibrationPanels::ccdCalibrationRulerClick() {
     rulerDistance_->clear();
     rulerValue_->clear();
     showPanel(rulerPanel_);
-    rulerText_->setText(u8("Lay the ruler horizontally for X or vertically for Y and choose the axis."));
+    rulerText_->setText(tx(4302));
     rulerMark_->setEnabled(false);
 }
 
 void CalibrationPanels::showRulerState() {
     const CcdCalibration& c = station_.calibration.current();
-    const QString now = rulerHorizontal_ ? calText(4045, "CCD X", c.calX) : calText(4046, "CCD Y", c.calY);
+    const QString now = rulerHorizontal_ ? calText(4045, c.calX) : calText(4046, c.calY);
     rulerMark_->setEnabled(rulerMarks_ < 2);
     if (rulerMarks_ == 0) {
-        rulerMark_->setText(rulerHorizontal_ ? u8("設定左邊線") : u8("設定上邊線"));
-        rulerText_->setText(now + u8("\nPut the picture crosshair on the first mark."));
+        rulerMark_->setText(tx(rulerHorizontal_ ? 1411 : 1413));
+        rulerText_->setText(now + QLatin1Char('\n') + tx(4303));
     } else if (rulerMarks_ == 1) {
-        rulerMark_->setText(rulerHorizontal_ ? u8("設定右邊線") : u8("設定下邊線"));
-        rulerText_->setText(now + u8("\nPut the picture crosshair on the last mark."));
+        rulerMark_->setText(tx(rulerHorizontal_ ? 1412 : 1414));
+        rulerText_->setText(now + QLatin1Char('\n') + tx(4304));
     } else {
-        rulerText_->setText(now + u8("\nType the distance between the two marks in mm."));
+        rulerText_->setText(now + QLatin1Char('\n') + tx(4305));
     }
 }
 
 void CalibrationPanels::ccdCalibrationShowClick() {
-    const auto t = askText(u8("鏡頭刻度率顯示值"), QString());
+    const auto t = askText(tx(1096), QString());
     if (!t) return;
     const auto v = parseAngleInput(t->toStdString());
     std::string why;
-    if (!v || !storeLensValue(station_, *v, &why)) station_.host().showMessage(why.empty() ? "The lens value must be a number greater than 0." : why);
+    if (!v || !storeLensValue(station_, *v, &why)) station_.host().showMessage(why.empty() ? z9::text(6274) : why);
 }
 
 void CalibrationPanels::saveCalibrationClick() {
     FileDialogRequest r;
-    r.title = kCcdSaveTitle;
+    r.title = z9::text(1098);
     r.folder = station_.home.root().string();
     r.filter = "CCD files (*.CCD)";
     r.defaultSuffix = "CCD";
@@ -492,7 +500,7 @@ void CalibrationPanels::saveCalibrationClick() {
 
 void CalibrationPanels::loadCalibrationClick() {
     FileDialogRequest r;
-    r.title = kCcdLoadTitle;
+    r.title = z9::text(1099);
     r.folder = station_.home.root().string();
     r.filter = "CCD files (*.CCD)";
     const auto path = station_.host().pickOpenFile(r);
@@ -503,13 +511,13 @@ void CalibrationPanels::addCalibraClick() {
     if (station_.config.machineType != 7) return;
     station_.zoomRecorder.open(station_.config.zoomCompenBaseX, station_.config.zoomCompenBaseY);
     zoomNum_->setText(QString::fromStdString(station_.zoomRecorder.stepCaption()));
-    compenX_->setText(tx(6056, "Lens offset") + u8(" X ="));
-    compenY_->setText(tx(6056, "Lens offset") + u8(" Y ="));
+    compenX_->setText(tx(6056) + QStringLiteral(" X ="));
+    compenY_->setText(tx(6056) + QStringLiteral(" Y ="));
     showPanel(zoomPanel_);
 }
 
 void CalibrationPanels::showLensOffsets() {
-    const QString base = tx(6056, "Lens offset");
+    const QString base = tx(6056);
     compenX_->setText(base + number(" X = %7.4f mm", station_.zoomRecorder.slotOffsetX() * 0.001));
     compenY_->setText(base + number(" Y = %7.4f mm", station_.zoomRecorder.slotOffsetY() * 0.001));
 }
@@ -517,7 +525,7 @@ void CalibrationPanels::showLensOffsets() {
 void CalibrationPanels::selectZoomStep(int index) {
     const bool ok = z9::selectZoomStep(station_, index);
     for (QAction* a : zoomMenu_->actions()) a->setChecked(a->data().toInt() == station_.zoomTable.current && ok);
-    if (!ok) station_.host().showMessage("The zoom step could not be set: the zoom motors did not reach it.");
+    if (!ok) station_.host().showMessage(z9::text(6273));
 }
 
 // ---------------------------------------------------------------- origin and alignment handlers
@@ -543,23 +551,21 @@ void CalibrationPanels::showAnglePanel() {
     QLabel* angle = h ? hAngle_ : vAngle_;
     const int base = h ? 4055 : 5000;
     const int caption = h ? 4058 : 5003;
-    static const char* const kTexts[] = {"Bring the crosshair onto the first point.", "Bring the crosshair onto the second point.",
-                                         "Both points are taken: OK applies the angle."};
-    text->setText(tx(base + static_cast<int>(stage), kTexts[static_cast<int>(stage)]));
+    text->setText(tx(base + static_cast<int>(stage)));
     if (stage == S::Ready)
-        angle->setText(tx(caption, "Angle") + number(" = %+8.3f Deg", *angle_->pendingAngle()));
+        angle->setText(tx(caption) + number(" = %+8.3f Deg", *angle_->pendingAngle()));
     else if (stage == S::First)
-        angle->setText(tx(caption, "Angle") + number(" = %+8.3f Deg(Now)", station_.coords.alignedAngle));
+        angle->setText(tx(caption) + number(" = %+8.3f Deg(Now)", station_.coords.alignedAngle));
     (h ? hLeft_ : vFirst_)->setEnabled(stage == S::First);
     if (h) hOriginLeft_->setEnabled(stage == S::First);
     (h ? hRight_ : vSecond_)->setEnabled(stage == S::Second);
 }
 
 void CalibrationPanels::angleInputClick() {
-    const auto t = askText(u8("輸入角度差"), number("%.4f", station_.coords.angleOffset));
+    const auto t = askText(tx(1103), number("%.4f", station_.coords.angleOffset));
     if (!t) return;
     if (!applyAngleInput(station_.coords, t->toStdString())) {
-        station_.host().showMessage("The angle must be a number of degrees.");
+        station_.host().showMessage(z9::text(6275));
         return;
     }
     station_.view().redrawOverlay();
@@ -567,7 +573,7 @@ void CalibrationPanels::angleInputClick() {
 
 void CalibrationPanels::saveOriginalDataClick() {
     FileDialogRequest r;
-    r.title = "Save Original Data file";
+    r.title = z9::text(1418);
     r.folder = station_.home.root().string();
     r.filter = "*.OGD (*.OGD)";
     r.defaultSuffix = "OGD";
@@ -579,7 +585,7 @@ void CalibrationPanels::saveOriginalDataClick() {
 
 void CalibrationPanels::loadOriginalDataClick() {
     FileDialogRequest r;
-    r.title = "Load Original Data file";
+    r.title = z9::text(1419);
     r.folder = station_.home.root().string();
     r.filter = "*.OGD (*.OGD)";
     const auto path = station_.host().pickOpenFile(r);

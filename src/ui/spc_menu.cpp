@@ -27,9 +27,12 @@
 #include "reports/spc_std_file.h"
 #include "shell/atomic_file.h"
 #include "shell/line_reader.h"
+#include "shell/texts.h"
 #include "ui/cnc_menu.h"
 #include "ui/form_data_comparison.h"
+#include "ui/caption_table.h"
 #include "ui/form_input_basic_data.h"
+#include "ui/language_menu.h"
 #include "ui/main_window.h"
 #include "ui/print_menu.h"
 
@@ -106,8 +109,6 @@ FormSPCSTD::FormSPCSTD(QWidget* parent, Station& station) : QWidget(parent), sta
     auto* layout = new QVBoxLayout(this);
     grid_ = new QTableWidget(0, 5, this);
     grid_->setObjectName(QStringLiteral("sgSPCSTD"));
-    grid_->setHorizontalHeaderLabels({QStringLiteral(" NO."), QStringLiteral(" TYPE"), QString::fromUtf8("標準值"),
-                                      QString::fromUtf8("上限"), QString::fromUtf8("下限")});
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_);
@@ -115,15 +116,23 @@ FormSPCSTD::FormSPCSTD(QWidget* parent, Station& station) : QWidget(parent), sta
     unit_ = new QLabel(this);
     row->addWidget(unit_);
     row->addStretch();
-    auto* save = new QPushButton(QString::fromUtf8("儲 存"), this);
-    save->setObjectName(QStringLiteral("ButtonSave"));
-    auto* load = new QPushButton(QString::fromUtf8("載 入"), this);
-    load->setObjectName(QStringLiteral("ButtonLoad"));
-    row->addWidget(save);
-    row->addWidget(load);
+    save_ = new QPushButton(this);
+    save_->setObjectName(QStringLiteral("ButtonSave"));
+    load_ = new QPushButton(this);
+    load_->setObjectName(QStringLiteral("ButtonLoad"));
+    row->addWidget(save_);
+    row->addWidget(load_);
     layout->addLayout(row);
-    connect(save, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(load, &QPushButton::clicked, this, [this] { loadClick(); });
+    connect(save_, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(load_, &QPushButton::clicked, this, [this] { loadClick(); });
+    recaption();
+}
+
+void FormSPCSTD::recaption() {
+    grid_->setHorizontalHeaderLabels({tx(4309), tx(4310), tx(4065), tx(4307), tx(4308)});
+    save_->setText(tx(1420));
+    load_->setText(tx(1421));
+    unit_->setText(tx(1423) + qs(station_.display.unitName()));
 }
 
 reports::SpcAngleTest FormSPCSTD::angleTest() const {
@@ -134,7 +143,7 @@ void FormSPCSTD::rebuild() { fill(reports::buildSpcStandardTable(station_.list))
 
 void FormSPCSTD::fill(const std::vector<reports::SpcStandardRow>& rows) {
     const DisplayState& d = station_.display;
-    unit_->setText(QStringLiteral("Unit : ") + qs(d.unitName()));
+    unit_->setText(tx(1423) + qs(d.unitName()));
     grid_->setRowCount(static_cast<int>(rows.size()) + 1);  // and an empty last row
     for (int r = 0; r <= static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < 5; ++c) grid_->setItem(r, c, new QTableWidgetItem);
@@ -163,8 +172,7 @@ bool FormSPCSTD::rows(std::vector<reports::SpcStandardRow>& out) {
         for (int c = 0; c < 3; ++c) {
             const QString text = grid_->item(r, c + 2) ? grid_->item(r, c + 2)->text() : QString();
             if (!parseWholeNumber(text.toStdString(), v[c])) {
-                station_.host().showMessage("Row " + std::to_string(r + 1) + ": \"" + text.toStdString() +
-                                            "\" is not a number.");
+                station_.host().showMessage(tx(6278).arg(QString::number(r + 1), text).toStdString());
                 return false;
             }
         }
@@ -180,19 +188,19 @@ void FormSPCSTD::saveClick() {
     std::vector<reports::SpcStandardRow> table;
     if (!rows(table)) return;
     FileDialogRequest r;
-    r.title = "Save";
+    r.title = z9::text(1424);
     r.folder = station_.home.root().string();
     r.filter = "Standard files(*.std)";
     r.defaultSuffix = "std";
     const auto path = station_.host().pickSaveFile(r);
     if (!path) return;
     if (!writeFileAtomic(*path, reports::spcStdFileText(table, station_.display, angleTest())))
-        station_.host().showMessage("Can't open '" + *path + "' file.");
+        station_.host().showMessage(tx(6276).arg(qs(*path)).toStdString());
 }
 
 void FormSPCSTD::loadClick() {
     FileDialogRequest r;
-    r.title = "Load";
+    r.title = z9::text(1425);
     r.folder = station_.home.root().string();
     r.filter = "Standard file(*.STD *.std)";
     r.defaultSuffix = "STD";
@@ -200,13 +208,13 @@ void FormSPCSTD::loadClick() {
     if (!path) return;
     std::string text;
     if (!readFileLimited(*path, text, kMaxTextFileBytes)) {
-        station_.host().showMessage("SPC can't open '" + *path + "' file.");
+        station_.host().showMessage(tx(6277).arg(qs(*path)).toStdString());
         return;
     }
     const reports::SpcStdRead read = reports::readSpcStdText(text, station_.display, angleTest());
     fill(read.rows);  // the rows read before a refusal stay
     if (read.error)
-        station_.host().showMessage("SPC can't open '" + *path + "' file.\n" + lineErrorText(*path, *read.error));
+        station_.host().showMessage(tx(6277).arg(qs(*path)).toStdString() + "\n" + lineErrorText(*path, *read.error));
 }
 
 // --- the menu and the tab ---
@@ -215,7 +223,7 @@ SpcMenu::SpcMenu(MainWindow& window, Station& station) : QObject(&window), windo
     setObjectName(QStringLiteral("SpcMenu"));
     runDialog = [](QDialog* d) { return d->exec(); };
     stdDialog_ = new QDialog(&window_);
-    stdDialog_->setWindowTitle(QString::fromUtf8("標準值"));
+    stdDialog_->setWindowTitle(tx(1111));
     auto* layout = new QVBoxLayout(stdDialog_);
     formStd_ = new FormSPCSTD(stdDialog_, station_);
     layout->addWidget(formStd_);
@@ -230,6 +238,15 @@ SpcMenu::SpcMenu(MainWindow& window, Station& station) : QObject(&window), windo
     });
     connect(buttons, &QDialogButtonBox::rejected, stdDialog_, &QDialog::reject);
     stdDialog_->resize(560, 420);
+    auto recaption = [this, buttons] {
+        stdDialog_->setWindowTitle(tx(1111));
+        buttons->button(QDialogButtonBox::Ok)->setText(tx(2003));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tx(2002));
+        formStd_->recaption();
+    };
+    recaption();
+    // The table dialog lives as long as the window: it follows a change of language.
+    if (auto* lang = window_.findChild<LanguageMenu*>()) connect(lang, &LanguageMenu::languageChanged, this, recaption);
     buildMenu();
     buildTab();
     if (auto* cnc = window_.findChild<CncMenu*>(); cnc && cnc->formDataComparison())
@@ -248,21 +265,18 @@ bool SpcMenu::printKind(int kind) {
 SpcMenu::~SpcMenu() = default;
 
 void SpcMenu::buildMenu() {
-    QMenu* spc = window_.ensureMenu(QStringLiteral("miSPC"), QStringLiteral("SPC(&S)"), QStringLiteral("miSystem"));
-    connect(window_.addMenuItem(spc, QStringLiteral("miSPCStandard"), QString::fromUtf8("標準值")), &QAction::triggered,
+    QMenu* spc = window_.ensureMenu(QStringLiteral("miSPC"), caption("miSPC"), QStringLiteral("miSystem"));
+    connect(window_.addMenuItem(spc, QStringLiteral("miSPCStandard"), caption("miSPCStandard")), &QAction::triggered,
             this, [this] { miSPCStandardClick(); });
     struct Item {
         const char* name;
-        const char* caption;
         int kind;
     };
-    const Item items[] = {{"miCNCDIA", "孔徑統計表", 1},   {"miCNCDIAXY", "孔位報表", 2},
-                          {"miCNCXY", "孔位檢驗表", 12},   {"miCNCXRChart", "孔位管制圖", 3},
-                          {"miCNCRadar", "雷達圖", 4},      {"miCNCHistogram", "直方圖", 5},
-                          {"miCNCDeviation1", "偏差圖 1", 6}, {"miCNCDeviation2", "偏差圖 2", 7},
-                          {"miSPCChart", "管制圖", 31}};
+    const Item items[] = {{"miCNCDIA", 1},        {"miCNCDIAXY", 2},      {"miCNCXY", 12},
+                          {"miCNCXRChart", 3},    {"miCNCRadar", 4},      {"miCNCHistogram", 5},
+                          {"miCNCDeviation1", 6}, {"miCNCDeviation2", 7}, {"miSPCChart", 31}};
     for (const Item& it : items) {
-        QAction* a = window_.addMenuItem(spc, QString::fromLatin1(it.name), QString::fromUtf8(it.caption));
+        QAction* a = window_.addMenuItem(spc, QString::fromLatin1(it.name), caption(it.name));
         a->setData(it.kind);  // the item's Tag
         const int kind = it.kind;
         connect(a, &QAction::triggered, this, [this, kind] { miCNCDIAClick(kind); });
@@ -295,7 +309,7 @@ void SpcMenu::buildTab() {
     radarPanel_->setVisible(false);
     bar->addWidget(radarPanel_);
     bar->addStretch();
-    printButton_ = new QPushButton(QString::fromUtf8("列  印"), tab);
+    printButton_ = new QPushButton(caption("ButtonPrintXRChart"), tab);
     printButton_->setObjectName(QStringLiteral("ButtonPrintXRChart"));
     bar->addWidget(printButton_);
     layout->addLayout(bar);

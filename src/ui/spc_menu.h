@@ -69,12 +69,16 @@ public:
     void saveClick();
     void loadClick();
     QTableWidget* grid() const { return grid_; }
+    // Column titles, buttons and unit label in the current language.
+    void recaption();
 
 private:
     reports::SpcAngleTest angleTest() const;
     Station& station_;
     QTableWidget* grid_ = nullptr;
     QLabel* unit_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* load_ = nullptr;
 };
 
 class SpcMenu : public QObject {

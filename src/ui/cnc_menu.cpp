@@ -9,6 +9,8 @@
 #include "programs/dtr_import.h"
 #include "programs/dxf_import.h"
 #include "programs/import_common.h"
+#include "shell/texts.h"
+#include "ui/caption_table.h"
 #include "ui/form_cnc.h"
 #include "ui/form_data_comparison.h"
 #include "shell/atomic_file.h"
@@ -17,7 +19,6 @@
 namespace z9::ui {
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
@@ -29,28 +30,28 @@ CncMenu::CncMenu(MainWindow& window, Station& station) : QObject(&window), windo
     formTolerance_ = new FormCNCTolerance(&window);
     formComparison_ = new FormDataComparison(station.display, &window);
     formCnc_->pickFile = [this] {
-        FileDialogRequest r{"Open a CNC file", station_.home.root().string(), "All file(*.*) (*)", {}, {}};
+        FileDialogRequest r{z9::text(1426), station_.home.root().string(), "All file(*.*) (*)", {}, {}};
         if (auto f = station_.host().pickOpenFile(r)) formCnc_->editCNCName()->setText(QString::fromStdString(*f));
     };
     formTools_->loadToolFile = [this] {
-        FileDialogRequest r{"Load CNC Tool files.", station_.home.root().string(),
+        FileDialogRequest r{z9::text(1427), station_.home.root().string(),
                             "Tool files (*.too);;All files (*)", {}, "too"};
         const auto f = station_.host().pickOpenFile(r);
         if (!f) return;
         std::string text, why;
         if (!programs::readImportFile(*f, text, why)) {
-            station_.host().showMessage("Can't open CNC tool file.");
+            station_.host().showMessage(z9::text(6279));
             return;
         }
         if (!formTools_->loadToolText(text, why)) station_.host().showMessage(*f + ":" + why);
     };
     formTools_->apply = [this] { return applyToolTable(); };
     formTolerance_->loadStdFile = [this] {
-        FileDialogRequest r{"Load CNC Standard file", station_.home.root().string(), "*.STD (*.STD)", {}, "STD"};
+        FileDialogRequest r{z9::text(1428), station_.home.root().string(), "*.STD (*.STD)", {}, "STD"};
         if (auto f = station_.host().pickOpenFile(r)) loadStdFile(*f);
     };
     formComparison_->pickReportFile = [this] {
-        FileDialogRequest r{"Save CNC Data Comparison report", (station_.home.root() / "DATA").string(), "*.REP (*.REP)",
+        FileDialogRequest r{z9::text(1429), (station_.home.root() / "DATA").string(), "*.REP (*.REP)",
                             {}, "REP"};
         return station_.host().pickSaveFile(r).value_or(std::string());
     };
@@ -62,25 +63,25 @@ CncMenu::CncMenu(MainWindow& window, Station& station) : QObject(&window), windo
 
 void CncMenu::buildMenus() {
     QMenu* file = window_.menu(QStringLiteral("miFile"));
-    if (!file) file = window_.ensureMenu(QStringLiteral("miFile"), u8("檔案(&F)"));
+    if (!file) file = window_.ensureMenu(QStringLiteral("miFile"), caption("miFile"));
     file->addSeparator();
-    auto item = [this](QMenu* m, const char* name, const QString& caption, void (CncMenu::*handler)()) {
-        QAction* a = window_.addMenuItem(m, QString::fromLatin1(name), caption);
+    auto item = [this](QMenu* m, const char* name, void (CncMenu::*handler)()) {
+        QAction* a = window_.addMenuItem(m, QString::fromLatin1(name), caption(name));
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };
-    item(file, "miLoadCNC", u8("載入 CNC"), &CncMenu::miLoadCNCClick);
-    item(file, "miLoadCNCFileN", QStringLiteral("Load CNC File (N)"), &CncMenu::miLoadCNCFileNClick);
-    item(file, "miLoadDXF", QStringLiteral("Load DXF"), &CncMenu::miLoadDXFClick);
-    item(file, "miLoadDTR", QStringLiteral("Load DTR File"), &CncMenu::miLoadDTRClick);
-    item(file, "miSaveCNC_STDFile", QStringLiteral("Save CNC STD File"), &CncMenu::miSaveCNC_STDFileClick);
+    item(file, "miLoadCNC", &CncMenu::miLoadCNCClick);
+    item(file, "miLoadCNCFileN", &CncMenu::miLoadCNCFileNClick);
+    item(file, "miLoadDXF", &CncMenu::miLoadDXFClick);
+    item(file, "miLoadDTR", &CncMenu::miLoadDTRClick);
+    item(file, "miSaveCNC_STDFile", &CncMenu::miSaveCNC_STDFileClick);
     QMenu* edit = window_.menu(QStringLiteral("miEdit"));
-    if (!edit) edit = window_.ensureMenu(QStringLiteral("miEdit"), u8("編輯(&E)"));
-    item(edit, "miEditCNC", u8("修改 CNC 檔"), &CncMenu::miEditCNCClick);
-    QMenu* spc = window_.ensureMenu(QStringLiteral("miSPC"), QStringLiteral("SPC(&S)"), QStringLiteral("miSystem"));
-    item(spc, "miCNCTolerance", QStringLiteral("CNC Tolerance"), &CncMenu::miCNCToleranceClick);
-    QMenu* cmp = window_.ensureMenu(QStringLiteral("miComparisonMenu"), u8("與標準值比較"), QStringLiteral("miSystem"));
-    QAction* f9 = item(cmp, "miComparison", u8("與標準值比較"), &CncMenu::miComparisonClick);
+    if (!edit) edit = window_.ensureMenu(QStringLiteral("miEdit"), caption("miEdit"));
+    item(edit, "miEditCNC", &CncMenu::miEditCNCClick);
+    QMenu* spc = window_.ensureMenu(QStringLiteral("miSPC"), caption("miSPC"), QStringLiteral("miSystem"));
+    item(spc, "miCNCTolerance", &CncMenu::miCNCToleranceClick);
+    QMenu* cmp = window_.ensureMenu(QStringLiteral("miComparisonMenu"), caption("miComparisonMenu"), QStringLiteral("miSystem"));
+    QAction* f9 = item(cmp, "miComparison", &CncMenu::miComparisonClick);
     f9->setShortcut(QKeySequence(Qt::Key_F9));
 }
 
@@ -121,7 +122,7 @@ void CncMenu::loadDrill(Reader reader, bool showNotes) {
     drill_ = formCnc_->settings();
     drillFile_ = formCnc_->fileName();
     std::string text;
-    if (!readFile(drillFile_, text, "Can't open '" + drillFile_ + "' file.")) return;
+    if (!readFile(drillFile_, text, tx(6276).arg(QString::fromStdString(drillFile_)).toStdString())) return;
     MeasureList fresh;
     programs::DrillInfo info;
     if (auto e = reader(text, drill_, fresh, info)) return refused(drillFile_, *e);
@@ -131,11 +132,11 @@ void CncMenu::loadDrill(Reader reader, bool showNotes) {
 }
 
 void CncMenu::miLoadDXFClick() {
-    FileDialogRequest r{"Load DXF file", station_.home.root().string(), "*.DXF (*.DXF *.dxf)", {}, "DXF"};
+    FileDialogRequest r{z9::text(1430), station_.home.root().string(), "*.DXF (*.DXF *.dxf)", {}, "DXF"};
     const auto path = station_.host().pickOpenFile(r);
     if (!path) return;
     std::string text;
-    if (!readFile(*path, text, "Can't open this file.")) return;
+    if (!readFile(*path, text, z9::text(6280))) return;
     programs::DxfOptions o;
     o.circleMethod = station_.config.circleMeasureMethod;
     o.calX = station_.calibration.current().calX;
@@ -145,16 +146,16 @@ void CncMenu::miLoadDXFClick() {
     if (auto e = programs::readDxf(text, o, fresh, info)) return refused(*path, *e);
     loadList(std::move(fresh));
     window_.showVideoTab();
-    if (info.skipped > 0) window_.setPanel(1, QString::fromStdString("DXF: skipped " + programs::skippedText(info)));
+    if (info.skipped > 0) window_.setPanel(1, tx(6290).arg(QString::fromStdString(programs::skippedText(info))));
     for (const std::string& note : info.notes) station_.host().showMessage(*path + ": " + note);
 }
 
 void CncMenu::miLoadDTRClick() {
-    FileDialogRequest r{"Load DTR file", station_.home.root().string(), "*.DTR (*.DTR *.dtr)", {}, "DTR"};
+    FileDialogRequest r{z9::text(1431), station_.home.root().string(), "*.DTR (*.DTR *.dtr)", {}, "DTR"};
     const auto path = station_.host().pickOpenFile(r);
     if (!path) return;
     std::string text;
-    if (!readFile(*path, text, "Can't open this file.")) return;
+    if (!readFile(*path, text, z9::text(6280))) return;
     MeasureList fresh;
     programs::DtrInfo info;
     if (auto e = programs::readDtr(text, fresh, info)) return refused(*path, *e);
@@ -163,12 +164,12 @@ void CncMenu::miLoadDTRClick() {
 
 void CncMenu::miSaveCNC_STDFileClick() {
     window_.showVideoTab();
-    FileDialogRequest r{"Save CNC Standard File", (station_.home.root() / "DATA").string(), "*.STD (*.STD)", {}, "STD"};
+    FileDialogRequest r{z9::text(1432), (station_.home.root() / "DATA").string(), "*.STD (*.STD)", {}, "STD"};
     const auto path = station_.host().pickSaveFile(r);
     if (!path) return;
     // Written from the records as view 0 shows them, whatever the grid shows now; no record changes.
     if (!writeFileAtomic(*path, programs::stdFileText(station_.list, station_.display)))
-        station_.host().showMessage("Can't open this file.");
+        station_.host().showMessage(z9::text(6280));
 }
 
 void CncMenu::miEditCNCClick() {
@@ -188,7 +189,7 @@ bool CncMenu::applyToolTable() {
 
 bool CncMenu::loadStdFile(const std::string& path) {
     std::string text;
-    if (!readFile(path, text, "Can't open this file.")) return false;
+    if (!readFile(path, text, z9::text(6280))) return false;
     programs::CncStandardList loaded;
     if (auto e = programs::readStdFile(text, loaded)) {
         refused(path, *e);
@@ -212,11 +213,11 @@ void CncMenu::miCNCToleranceClick() {
 
 void CncMenu::miComparisonClick() {
     if (station_.list.empty()) {
-        station_.host().showMessage("There is no measurement data.");
+        station_.host().showMessage(z9::text(6281));
         return;
     }
     if (station_.list.count() != station_.cncStandards.count()) {
-        station_.host().showMessage(programs::kStdMismatchMessage);
+        station_.host().showMessage(z9::text(6282));
         return;
     }
     if (auto why = formComparison_->prepare(station_.list, station_.cncStandards, station_.cncTolerance)) {

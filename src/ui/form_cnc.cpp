@@ -12,17 +12,25 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/texts.h"
+#include "ui/dialog_captions.h"
+
 namespace z9::ui {
 namespace {
 
-QButtonGroup* radioGroup(QWidget* parent, QLayout* into, const char* objectName, const QString& caption,
-                         const QStringList& items) {
-    auto* box = new QGroupBox(caption, parent);
+// A group of radio buttons; a title or item id of 0 leaves it empty, a negative item is the
+// literal token of `tokens` at that place (units and digit formats are no words).
+QButtonGroup* radioGroup(QWidget* parent, QLayout* into, CaptionList& captions, const char* objectName, int titleId,
+                         const std::vector<int>& items, const QStringList& tokens = {}) {
+    auto* box = new QGroupBox(parent);
+    if (titleId) captions.add(box, titleId);
     box->setObjectName(QString::fromLatin1(objectName));
     auto* l = new QVBoxLayout(box);
     auto* group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        auto* b = new QRadioButton(box);
+        if (items[static_cast<std::size_t>(i)] > 0) captions.add(b, items[static_cast<std::size_t>(i)]);
+        else b->setText(tokens.value(i));
         group->addButton(b, i);
         l->addWidget(b);
     }
@@ -36,13 +44,13 @@ void check(QButtonGroup* g, int id) {
 }
 
 // OK and Cancel at the bottom right; OK runs `ok` first when given.
-QHBoxLayout* okCancel(QDialog* d, const std::function<bool()>* ok) {
+QHBoxLayout* okCancel(QDialog* d, CaptionList& captions, const std::function<bool()>* ok) {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* okButton = new QPushButton(QStringLiteral("OK"), d);
+    auto* okButton = captions.add(new QPushButton(d), 2003);
     okButton->setObjectName(QStringLiteral("ButtonOK"));
     okButton->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), d);
+    auto* cancel = captions.add(new QPushButton(d), 2002);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     row->addWidget(okButton);
     row->addWidget(cancel);
@@ -54,10 +62,16 @@ QHBoxLayout* okCancel(QDialog* d, const std::function<bool()>* ok) {
     return row;
 }
 
-QTableWidget* table(QWidget* parent, const char* objectName, const QStringList& titles) {
-    auto* t = new QTableWidget(0, titles.size(), parent);
+QStringList titles(const std::vector<int>& ids) {
+    QStringList out;
+    for (int id : ids) out << tx(id);
+    return out;
+}
+
+QTableWidget* table(QWidget* parent, const char* objectName, const std::vector<int>& titleIds) {
+    auto* t = new QTableWidget(0, static_cast<int>(titleIds.size()), parent);
     t->setObjectName(QString::fromLatin1(objectName));
-    t->setHorizontalHeaderLabels(titles);
+    t->setHorizontalHeaderLabels(titles(titleIds));
     t->verticalHeader()->hide();
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
@@ -74,33 +88,36 @@ void setCell(QTableWidget* t, int r, int c, const QString& text) {
     else i->setText(text);
 }
 
+const std::vector<int> kToolTitles = {4311, 4312, 4313};                // NO., Tools, Diameter
+const std::vector<int> kToleranceTitles = {4312, 4313, 4314, 4315};    // Tools, Diameter, Up and Low Tolerance
+
 }  // namespace
 
 // ---------------------------------------------------------------- FormCNC
 
 FormCNC::FormCNC(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormCNC"));
-    setWindowTitle(QStringLiteral("Load CNC file"));
+    captions_.add(this, 1433);
     auto* v = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
-    unit_ = radioGroup(this, groups, "rgUnit", QStringLiteral("Unit"), {QStringLiteral("mm"), QStringLiteral("inch")});
-    zeros_ = radioGroup(this, groups, "rgCompenZero", QStringLiteral("Zero suppression"),
-                        {QStringLiteral("Leading (FZ)"), QStringLiteral("Trailing (LZ)"), QStringLiteral("Decimal point")});
-    coord_ = radioGroup(this, groups, "rgCoord", QStringLiteral("Coordinates"), {QStringLiteral("abs"), QStringLiteral("inc")});
-    type_ = radioGroup(this, groups, "rgType", QStringLiteral("Type"),
+    unit_ = radioGroup(this, groups, captions_, "rgUnit", 1434, {-1, -1}, {QStringLiteral("mm"), QStringLiteral("inch")});
+    zeros_ = radioGroup(this, groups, captions_, "rgCompenZero", 1435, {1438, 1439, 1440});
+    coord_ = radioGroup(this, groups, captions_, "rgCoord", 1436, {-1, -1}, {QStringLiteral("abs"), QStringLiteral("inc")});
+    type_ = radioGroup(this, groups, captions_, "rgType", 1437, {-1, -1, -1, -1, -1},
                        {QStringLiteral("00.000"), QStringLiteral("00.0000"), QStringLiteral("000.00"),
                         QStringLiteral("000.000"), QStringLiteral("000.0000")});
-    auto_ = radioGroup(this, groups, "rgAuto", QString(), {QStringLiteral("AUTO"), QStringLiteral("Manual")});
+    auto_ = radioGroup(this, groups, captions_, "rgAuto", 0, {1441, 1442});
     v->addLayout(groups);
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("File name :"), this));
+    nameRow->addWidget(captions_.add(new QLabel(this), 1443));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("EditCNCName"));
     name_->installEventFilter(this);
     nameRow->addWidget(name_, 1);
     v->addLayout(nameRow);
-    v->addLayout(okCancel(this, nullptr));
+    v->addLayout(okCancel(this, captions_, nullptr));
     fill(programs::DrillSettings{}, {});
+    followLanguage(this, [this] { captions_.apply(); });
 }
 
 void FormCNC::fill(const programs::DrillSettings& s, const std::string& file) {
@@ -136,23 +153,28 @@ bool FormCNC::eventFilter(QObject* o, QEvent* e) {
 
 FormCNCTools::FormCNCTools(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormCNCTools"));
-    setWindowTitle(QStringLiteral("CNC Tools and DIA table"));
+    captions_.add(this, 1444);
     auto* v = new QVBoxLayout(this);
     unit_ = new QLabel(this);
     unit_->setObjectName(QStringLiteral("LabelUnit"));
     v->addWidget(unit_);
-    grid_ = table(this, "StringGridCNCTools", {QStringLiteral("NO."), QStringLiteral("Tools"), QStringLiteral("Diameter")});
+    grid_ = table(this, "StringGridCNCTools", kToolTitles);
     v->addWidget(grid_, 1);
     connect(grid_, &QTableWidget::cellChanged, this, &FormCNCTools::cellChanged);
-    auto* load = new QPushButton(QStringLiteral("Load tool file..."), this);
+    auto* load = captions_.add(new QPushButton(this), 1445);
     load->setObjectName(QStringLiteral("ButtonLoadToolFile"));
     connect(load, &QPushButton::clicked, this, [this] {
         if (loadToolFile) loadToolFile();
     });
-    auto* buttons = okCancel(this, &apply);
+    auto* buttons = okCancel(this, captions_, &apply);
     buttons->insertWidget(0, load);
     v->addLayout(buttons);
     resize(360, 420);
+    followLanguage(this, [this] {
+        captions_.apply();
+        grid_->setHorizontalHeaderLabels(titles(kToolTitles));
+        if (!unitName_.empty()) unit_->setText(tx(1423) + QString::fromStdString(unitName_));
+    });
 }
 
 void FormCNCTools::setRows(const std::vector<programs::ToolRow>& rows) {
@@ -168,7 +190,8 @@ void FormCNCTools::setRows(const std::vector<programs::ToolRow>& rows) {
 }
 
 void FormCNCTools::fill(const std::vector<programs::ToolRow>& rows, const std::string& unitName) {
-    unit_->setText(QStringLiteral("Unit : ") + QString::fromStdString(unitName));
+    unitName_ = unitName;
+    unit_->setText(tx(1423) + QString::fromStdString(unitName));
     setRows(rows);
 }
 
@@ -204,10 +227,10 @@ void FormCNCTools::cellChanged(int row, int column) {
 
 FormCNCTolerance::FormCNCTolerance(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormCNCTolerance"));
-    setWindowTitle(QStringLiteral("CNC Tolerance"));
+    captions_.add(this, 1121);
     auto* v = new QVBoxLayout(this);
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("Standard file :"), this));
+    fileRow->addWidget(captions_.add(new QLabel(this), 1446));
     stdFile_ = new QLineEdit(this);
     stdFile_->setObjectName(QStringLiteral("EditSTDFile"));
     stdFile_->setReadOnly(true);
@@ -215,11 +238,11 @@ FormCNCTolerance::FormCNCTolerance(QWidget* parent) : QDialog(parent) {
     fileRow->addWidget(stdFile_, 1);
     v->addLayout(fileRow);
     auto* tolRow = new QHBoxLayout;
-    tolRow->addWidget(new QLabel(QStringLiteral("X,Y Up Tolerance :"), this));
+    tolRow->addWidget(captions_.add(new QLabel(this), 1447));
     up_ = new QLineEdit(QStringLiteral("0.01"), this);
     up_->setObjectName(QStringLiteral("EditUpTol"));
     tolRow->addWidget(up_);
-    tolRow->addWidget(new QLabel(QStringLiteral("Low Tolerance :"), this));
+    tolRow->addWidget(captions_.add(new QLabel(this), 1448));
     low_ = new QLineEdit(QStringLiteral("-0.01"), this);
     low_->setObjectName(QStringLiteral("EditLowTol"));
     tolRow->addWidget(low_);
@@ -227,15 +250,20 @@ FormCNCTolerance::FormCNCTolerance(QWidget* parent) : QDialog(parent) {
     unit_ = new QLabel(this);
     unit_->setObjectName(QStringLiteral("LabelUnit"));
     v->addWidget(unit_);
-    grid_ = table(this, "StringGridTools",
-                  {QStringLiteral("Tools"), QStringLiteral("Diameter"), QStringLiteral("Up Tolerance"), QStringLiteral("Low Tolerance")});
+    grid_ = table(this, "StringGridTools", kToleranceTitles);
     v->addWidget(grid_, 1);
-    v->addLayout(okCancel(this, nullptr));
+    v->addLayout(okCancel(this, captions_, nullptr));
     resize(480, 420);
+    followLanguage(this, [this] {
+        captions_.apply();
+        grid_->setHorizontalHeaderLabels(titles(kToleranceTitles));
+        if (!unitName_.empty()) unit_->setText(tx(1423) + QString::fromStdString(unitName_));
+    });
 }
 
 void FormCNCTolerance::fill(const programs::CncTolerance& t, const DisplayState& d) {
-    unit_->setText(QStringLiteral("Unit : ") + QString::fromStdString(d.unitName()));
+    unitName_ = d.unitName();
+    unit_->setText(tx(1423) + QString::fromStdString(unitName_));
     stdFile_->setText(QString::fromStdString(t.stdFile));
     up_->setText(QString::fromStdString(d.toDisplay(t.xyUp == 0 ? programs::kDefaultXyTolerance : t.xyUp)));
     low_->setText(QString::fromStdString(d.toDisplay(t.xyLow == 0 ? -programs::kDefaultXyTolerance : t.xyLow)));
@@ -254,7 +282,7 @@ bool FormCNCTolerance::read(programs::CncTolerance& t, const DisplayState& d, st
     programs::CncTolerance out = t;
     double up = 0, low = 0;
     if (!parseWholeNumber(up_->text().toStdString(), up) || !parseWholeNumber(low_->text().toStdString(), low)) {
-        why = "The X,Y tolerance is not a number.";
+        why = text(6283);
         return false;
     }
     out.xyUp = up * d.unitFactor;
@@ -266,7 +294,7 @@ bool FormCNCTolerance::read(programs::CncTolerance& t, const DisplayState& d, st
         double v[3] = {0, 0, 0};
         for (int c = 1; c <= 3; ++c)
             if (!parseWholeNumber(cell(grid_, r, c).toStdString(), v[c - 1])) {
-                why = "Row " + std::to_string(r + 1) + ": \"" + cell(grid_, r, c).toStdString() + "\" is not a number.";
+                why = tx(6278).arg(QString::number(r + 1), cell(grid_, r, c)).toStdString();
                 return false;
             }
         tool.diameter = v[0] * d.unitFactor;

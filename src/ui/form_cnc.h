@@ -12,6 +12,7 @@
 #include "programs/cnc_tools.h"
 #include "programs/drill_import.h"
 #include "shell/units.h"
+#include "ui/dialog_captions.h"
 
 class QButtonGroup;
 class QLabel;
@@ -42,6 +43,7 @@ private:
     QButtonGroup* type_;
     QButtonGroup* auto_;
     QLineEdit* name_;
+    CaptionList captions_;
 };
 
 class FormCNCTools : public QDialog {
@@ -65,7 +67,9 @@ private:
     void cellChanged(int row, int column);
     QTableWidget* grid_;
     QLabel* unit_;
+    std::string unitName_;
     bool filling_ = false;
+    CaptionList captions_;
 };
 
 class FormCNCTolerance : public QDialog {
@@ -92,6 +96,8 @@ private:
     QLineEdit* low_;
     QTableWidget* grid_;
     QLabel* unit_;
+    std::string unitName_;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

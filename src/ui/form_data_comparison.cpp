@@ -9,13 +9,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "shell/texts.h"
+
 namespace z9::ui {
 namespace {
 
 QColor bgr(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }  // the colours as TColor values
 
-const char* const kTitles[12] = {" NO.", "       X", "       Y", "      DIA", "       X", "       Y", "      DIA",
-                                 "       X", "       Y", "      DIA", "      Up", "     Low"};
+// Column titles: NO., then X, Y, DIA of the standard, the measurement and the deviation, then the
+// diameter tolerance up and low.
+constexpr int kTitles[12] = {4309, 4317, 4318, 4319, 4317, 4318, 4319, 4317, 4318, 4319, 4320, 4321};
 
 }  // namespace
 
@@ -45,19 +48,20 @@ QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
 
 QVariant ComparisonModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole || o != Qt::Horizontal || section < 0 || section >= 12) return {};
-    return QString::fromLatin1(kTitles[section]);
+    return tx(kTitles[section]);
 }
 
 FormDataComparison::FormDataComparison(const DisplayState& display, QWidget* parent)
     : QDialog(parent), display_(display) {
     setObjectName(QStringLiteral("FormDataComparison"));
-    setWindowTitle(QStringLiteral("CNC  Data Comparison"));
+    captions_.add(this, 1449);
     auto* v = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
-    for (const char* g : {"", "Standard", "Measurement", "Deviation", "DIA  Tolerance"}) {
-        auto* l = new QLabel(QString::fromLatin1(g), this);
+    groups->addWidget(new QLabel(this), 1);  // above NO.
+    for (int id : {4322, 4323, 4324, 4325}) {  // Standard, Measurement, Deviation, DIA Tolerance
+        auto* l = captions_.add(new QLabel(this), id);
         l->setAlignment(Qt::AlignCenter);
-        groups->addWidget(l, *g ? 3 : 1);
+        groups->addWidget(l, 3);
     }
     v->addLayout(groups);
     model_ = new ComparisonModel(comparison_, display_, this);
@@ -70,29 +74,29 @@ FormDataComparison::FormDataComparison(const DisplayState& display, QWidget* par
     grid_->setColumnWidth(0, 44);
     v->addWidget(grid_, 1);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("X,Y Tolerance  Up :"), this));
+    row->addWidget(captions_.add(new QLabel(this), 1450));
     up_ = new QLineEdit(this);
     up_->setObjectName(QStringLiteral("edUpTol"));
     row->addWidget(up_);
-    row->addWidget(new QLabel(QStringLiteral("Low :"), this));
+    row->addWidget(captions_.add(new QLabel(this), 1451));
     low_ = new QLineEdit(this);
     low_->setObjectName(QStringLiteral("edLowTol"));
     row->addWidget(low_);
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    auto button = [&](const char* name, int captionId) {
+        auto* b = captions_.add(new QPushButton(this), captionId);
         b->setObjectName(QString::fromLatin1(name));
         row->addWidget(b);
         return b;
     };
-    connect(button("btReRun", "Update"), &QPushButton::clicked, this, [this] { reRun(); });
+    connect(button("btReRun", 1452), &QPushButton::clicked, this, [this] { reRun(); });
     auto save = [this](bool xy) {
         const std::string path = pickReportFile ? pickReportFile() : std::string();
         if (path.empty()) return;
-        if (!saveReport(path, xy) && message) message("Can't Open this file.");
+        if (!saveReport(path, xy) && message) message(text(6400));
     };
-    connect(button("btSave", "Save"), &QPushButton::clicked, this, [save] { save(false); });
-    connect(button("Button1", "Save X,Y"), &QPushButton::clicked, this, [save] { save(true); });
-    auto* print = button("btPrint", "Print...");
+    connect(button("btSave", 1424), &QPushButton::clicked, this, [save] { save(false); });
+    connect(button("Button1", 1454), &QPushButton::clicked, this, [save] { save(true); });
+    auto* print = button("btPrint", 1455);
     print->setProperty("Tag", 2);
     connect(print, &QPushButton::clicked, this, [this] {
         if (auto why = printCheck()) {
@@ -101,9 +105,13 @@ FormDataComparison::FormDataComparison(const DisplayState& display, QWidget* par
             this->print();
         }
     });
-    connect(button("ButtonOK", "OK"), &QPushButton::clicked, this, &QDialog::accept);
+    connect(button("ButtonOK", 2003), &QPushButton::clicked, this, &QDialog::accept);
     v->addLayout(row);
     resize(940, 520);
+    followLanguage(this, [this] {
+        captions_.apply();
+        emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+    });
 }
 
 std::optional<std::string> FormDataComparison::prepare(const MeasureList& list, const programs::CncStandardList& standards,
@@ -122,7 +130,7 @@ bool FormDataComparison::reRun() {
     if (!tolerance_) return false;
     double up = 0, low = 0;
     if (!parseWholeNumber(up_->text().toStdString(), up) || !parseWholeNumber(low_->text().toStdString(), low)) {
-        if (message) message("The X,Y tolerance is not a number.");
+        if (message) message(text(6283));
         return false;
     }
     tolerance_->xyUp = up * display_.unitFactor;
@@ -140,7 +148,7 @@ bool FormDataComparison::saveReport(const std::string& path, bool xyOnly, std::s
 }
 
 std::optional<std::string> FormDataComparison::printCheck() const {
-    if (!list_ || !standards_ || !tolerance_) return std::string("There is no data in measured area.");
+    if (!list_ || !standards_ || !tolerance_) return text(6284);
     return programs::printChecks(*list_, *standards_, *tolerance_);
 }
 

@@ -10,6 +10,7 @@
 
 #include "programs/cnc_standard.h"
 #include "shell/units.h"
+#include "ui/dialog_captions.h"
 
 class QLineEdit;
 class QTableView;
@@ -74,6 +75,7 @@ private:
     QTableView* grid_;
     QLineEdit* up_;
     QLineEdit* low_;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

@@ -12,8 +12,7 @@
 namespace z9::ui {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-constexpr const char* kDataError = "Data error, Please input again.";
+constexpr int kDataError = 6285;  // "Data error, Please input again."
 }  // namespace
 
 FormAddShape::FormAddShape(OperatorHost& host, QWidget* parent) : QDialog(parent), host_(host) {
@@ -30,25 +29,33 @@ FormAddShape::FormAddShape(OperatorHost& host, QWidget* parent) : QDialog(parent
     end_ = new QLineEdit(this);
     end_->setObjectName(QStringLiteral("EditEnd"));
     end_->setGeometry(166, 40, 110, 24);
-    ok_ = new QPushButton(QString::fromUtf8("確  定"), this);
+    ok_ = captions_.add(new QPushButton(this), 2003);
     ok_->setObjectName(QStringLiteral("BitBtnOK"));
     ok_->setGeometry(40, 84, 100, 30);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QString::fromUtf8("取  消"), this);
+    cancel_ = captions_.add(new QPushButton(this), 2002);
     cancel_->setObjectName(QStringLiteral("BitBtnCancel"));
     cancel_->setGeometry(160, 84, 100, 30);
     connect(ok_, &QPushButton::clicked, this, [this] { okClick(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     start_->installEventFilter(this);
     end_->installEventFilter(this);
+    followLanguage(this, [this] {
+        captions_.apply();
+        captionMode();
+    });
+}
+
+void FormAddShape::captionMode() {
+    setWindowTitle(tx(mode_ == Mode::Add ? 6220 : 6222));
+    label_->setText(tx(mode_ == Mode::Add ? 6221 : 6223));
 }
 
 void FormAddShape::prepare(Mode mode, int count) {
     mode_ = mode;
     count_ = count;
     range_.reset();
-    setWindowTitle(qs(text(mode == Mode::Add ? 6220 : 6222)));
-    label_->setText(qs(text(mode == Mode::Add ? 6221 : 6223)));
+    captionMode();
     start_->setText(QStringLiteral("1"));
     end_->setText(QString::number(count));
     start_->setFocus();
@@ -75,12 +82,12 @@ void FormAddShape::okClick() {
     fixFields();
     int a = 0, b = 0;
     if (!parseWholeInt(start_->text().toStdString(), a) || !parseWholeInt(end_->text().toStdString(), b)) {
-        host_.showMessage(kDataError);
+        host_.showMessage(text(kDataError));
         return;
     }
     range_ = graphic::clampRange(a, b, count_);
     if (!range_) {
-        host_.showMessage(kDataError);
+        host_.showMessage(text(kDataError));
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "graphic/element_list.h"
+#include "ui/dialog_captions.h"
 
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,8 @@ protected:
 
 private:
     void fixFields();
+    // Title and label of the mode.
+    void captionMode();
 
     OperatorHost& host_;
     Mode mode_ = Mode::Add;
@@ -53,6 +56,7 @@ private:
     QLineEdit* end_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

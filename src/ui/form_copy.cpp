@@ -19,7 +19,7 @@ std::string str(const QLineEdit* e) { return e->text().toStdString(); }
 
 FormCopy::FormCopy(MainWindow& window) : QDialog(&window), window_(window) {
     setObjectName(QStringLiteral("FormCopy"));
-    setWindowTitle(QStringLiteral("Copy"));
+    setWindowTitle(tx(1458));  // each operation sets its own title
     setModal(true);
     setFont(window.font());  // the window's CJK face and gray palette
     setPalette(window.palette());
@@ -33,25 +33,24 @@ FormCopy::FormCopy(MainWindow& window) : QDialog(&window), window_(window) {
     unit_->setObjectName(QStringLiteral("LabelUnit"));
     grid->addWidget(unit_, 0, 0, 1, 3);
 
-    start_ = addField("EditStart", lbStart_, qs(text(4700)), 1);
-    end_ = addField("EditEnd", lbEnd_, qs(text(4701)), 2);
-    offsetX_ = addField("EditOffSetX", lbOffsetX_, QStringLiteral("X :"), 3);
-    offsetY_ = addField("EditOffSetY", lbOffsetY_, QStringLiteral("Y :"), 4);
-    rotation_ = addField("EditRotation", lbRotation_, qs(text(4702)), 5);
-    lbDegrees_ = new QLabel(qs(text(4703)), this);
+    start_ = addField("EditStart", lbStart_, 4700, 1);
+    end_ = addField("EditEnd", lbEnd_, 4701, 2);
+    offsetX_ = addField("EditOffSetX", lbOffsetX_, 0, 3);  // the offsets' labels come with the operation
+    offsetY_ = addField("EditOffSetY", lbOffsetY_, 0, 4);
+    rotation_ = addField("EditRotation", lbRotation_, 4702, 5);
+    lbDegrees_ = captions_.add(new QLabel(this), 4703);
     lbDegrees_->setObjectName(QStringLiteral("LabelDegrees"));
-    // room for the whole text: the CJK glyphs come from a fallback face the size hint underrates
-    lbDegrees_->setMinimumWidth(lbDegrees_->fontMetrics().horizontalAdvance(lbDegrees_->text()) + 16);
+    fitDegrees();
     grid->addWidget(lbDegrees_, 5, 2);
-    copies_ = addField("EditCopyNum", lbCopies_, qs(text(4704)), 6);
-    origin_ = addField("edMultiOrigin", lbOrigin_, qs(text(6117)), 7);
+    copies_ = addField("EditCopyNum", lbCopies_, 4704, 6);
+    origin_ = addField("edMultiOrigin", lbOrigin_, 6117, 7);
     lbOrigin_->setObjectName(QStringLiteral("lbMultiOrigin"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    ok_ = new QPushButton(QString::fromUtf8("確  定"), this);
+    ok_ = captions_.add(new QPushButton(this), 2003);
     ok_->setObjectName(QStringLiteral("ButtonOK"));
-    cancel_ = new QPushButton(QString::fromUtf8("取  消"), this);
+    cancel_ = captions_.add(new QPushButton(this), 2002);
     cancel_->setObjectName(QStringLiteral("ButtonCancel"));
     for (QPushButton* b : {ok_, cancel_}) {
         b->setAutoDefault(true);  // Enter on a focused button presses it
@@ -66,11 +65,21 @@ FormCopy::FormCopy(MainWindow& window) : QDialog(&window), window_(window) {
 
     connect(ok_, &QPushButton::clicked, this, [this] { buttonOKClick(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    followLanguage(this, [this] {
+        captions_.apply();
+        fitDegrees();
+    });
 }
 
-QLineEdit* FormCopy::addField(const char* name, QLabel*& label, const QString& caption, int row) {
+void FormCopy::fitDegrees() {
+    // room for the whole text: the CJK glyphs come from a fallback face the size hint underrates
+    lbDegrees_->setMinimumWidth(lbDegrees_->fontMetrics().horizontalAdvance(lbDegrees_->text()) + 16);
+}
+
+QLineEdit* FormCopy::addField(const char* name, QLabel*& label, int captionId, int row) {
     auto* grid = static_cast<QGridLayout*>(layout());
-    label = new QLabel(caption, this);
+    label = new QLabel(this);
+    if (captionId) captions_.add(label, captionId);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(24);

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "data/edit_ops.h"
+#include "ui/dialog_captions.h"
 
 class QLabel;
 class QLineEdit;
@@ -39,7 +40,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* addField(const char* name, QLabel*& label, const QString& caption, int row);
+    // A labelled edit in `row`; a caption id of 0 leaves the label to prepare().
+    QLineEdit* addField(const char* name, QLabel*& label, int captionId, int row);
+    void fitDegrees();
     void focusNextVisible(QLineEdit* from);
 
     MainWindow& window_;
@@ -63,6 +66,7 @@ private:
     QLineEdit* origin_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

@@ -17,11 +17,12 @@ namespace z9::ui {
 namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string str(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+constexpr int kMirrorItems[3] = {4328, 4329, 4330};  // none, left <-> right, top <-> down
 }  // namespace
 
 FormCopyConnect::FormCopyConnect(MainWindow& window) : QDialog(&window), window_(window) {
     setObjectName(QStringLiteral("FormCopyConnect"));
-    setWindowTitle(QString::fromUtf8("拷貝連板"));
+    captions_.add(this, 1048);
     setModal(true);
     setFont(window.font());  // the window's CJK face and gray palette
     setPalette(window.palette());
@@ -30,30 +31,30 @@ FormCopyConnect::FormCopyConnect(MainWindow& window) : QDialog(&window), window_
     grid->setContentsMargins(14, 12, 14, 12);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    auto label = [this](const QString& caption) { return new QLabel(caption, this); };
+    auto label = [this](int id) { return captions_.add(new QLabel(this), id); };
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
     no1_ = makeNumber("MaskEditNo1", 5);
     no2_ = makeNumber("MaskEditNo2", 5);
     no3_ = makeNumber("MaskEditNo3", 5);
-    grid->addWidget(label(qs(text(4720))), 0, 0, right);
+    grid->addWidget(label(4720), 0, 0, right);
     grid->addWidget(no1_, 0, 1);
-    grid->addWidget(label(qs(text(4721))), 0, 2, right);
+    grid->addWidget(label(4721), 0, 2, right);
     grid->addWidget(no2_, 0, 3);
-    unit_ = label({});
+    unit_ = new QLabel(this);
     unit_->setObjectName(QStringLiteral("LabelUnit"));
     grid->addWidget(unit_, 0, 4, right);
 
-    grid->addWidget(label(QString::fromUtf8("基準點  NO")), 1, 0, right);
+    grid->addWidget(label(4326), 1, 0, right);
     grid->addWidget(no3_, 1, 1);
 
     x_ = makeNumber("BasePointX", 20);
     y_ = makeNumber("BasePointY", 20);
-    grid->addWidget(label(QString::fromUtf8("相對稱基準點   X=")), 2, 0, right);
+    grid->addWidget(label(4327), 2, 0, right);
     grid->addWidget(x_, 2, 1);
-    grid->addWidget(label(QStringLiteral("Y=")), 2, 2, right);
+    grid->addWidget(new QLabel(QStringLiteral("Y="), this), 2, 2, right);
     grid->addWidget(y_, 2, 3);
-    set_ = new QPushButton(QString::fromUtf8("載入 (X,Y)"), this);
+    set_ = captions_.add(new QPushButton(this), 1456);
     set_->setObjectName(QStringLiteral("ButtonSet"));
     set_->setAutoDefault(false);
     grid->addWidget(set_, 2, 4);
@@ -61,23 +62,23 @@ FormCopyConnect::FormCopyConnect(MainWindow& window) : QDialog(&window), window_
     rotation_ = new QComboBox(this);
     rotation_->setObjectName(QStringLiteral("RotationA"));
     rotation_->addItems({QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-    grid->addWidget(label(qs(text(4722))), 3, 0, right);
+    grid->addWidget(label(4722), 3, 0, right);
     grid->addWidget(rotation_, 3, 1);
     mirror_ = new QComboBox(this);
     mirror_->setObjectName(QStringLiteral("ComboBoxMirror"));
-    mirror_->addItems({QStringLiteral("None"), QStringLiteral("Left <-> Right"), QStringLiteral("Top <-> Down")});
-    grid->addWidget(label(qs(text(4723))), 3, 2, right);
+    for (int id : kMirrorItems) mirror_->addItem(tx(id));
+    grid->addWidget(label(4723), 3, 2, right);
     grid->addWidget(mirror_, 3, 3);
 
-    newOrigin_ = new QCheckBox(QStringLiteral("Be origin on first point after copy."), this);
+    newOrigin_ = captions_.add(new QCheckBox(this), 1457);
     newOrigin_->setObjectName(QStringLiteral("cbNewOrigin"));
     grid->addWidget(newOrigin_, 4, 1, 1, 4);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    ok_ = new QPushButton(QString::fromUtf8("確  定"), this);
+    ok_ = captions_.add(new QPushButton(this), 2003);
     ok_->setObjectName(QStringLiteral("ButtonOK"));
-    cancel_ = new QPushButton(QString::fromUtf8("取  消"), this);
+    cancel_ = captions_.add(new QPushButton(this), 2002);
     cancel_->setObjectName(QStringLiteral("ButtonCancel"));
     for (QPushButton* b : {ok_, cancel_}) {
         b->setAutoDefault(true);
@@ -96,6 +97,11 @@ FormCopyConnect::FormCopyConnect(MainWindow& window) : QDialog(&window), window_
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     resetFields();
     prepare();
+    followLanguage(this, [this] {
+        captions_.apply();
+        for (int i = 0; i < mirror_->count(); ++i) mirror_->setItemText(i, tx(kMirrorItems[i]));
+        unit_->setText(tx(1423) + qs(window_.display().unitName()));
+    });
 }
 
 QLineEdit* FormCopyConnect::makeNumber(const char* name, int maxLength) {
@@ -132,7 +138,7 @@ void FormCopyConnect::resetFields() {
 
 void FormCopyConnect::prepare() {
     result_ = {};
-    unit_->setText(QStringLiteral("Unit : ") + qs(window_.display().unitName()));
+    unit_->setText(tx(1423) + qs(window_.display().unitName()));
     no1_->setFocus();
     no1_->selectAll();
 }

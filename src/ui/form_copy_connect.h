@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/edit_ops.h"
+#include "ui/dialog_captions.h"
 
 class QCheckBox;
 class QComboBox;
@@ -65,6 +66,7 @@ private:
     QCheckBox* newOrigin_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

@@ -26,7 +26,7 @@ void setEdit(QLineEdit* e, const std::string& s) {
 FormModify::FormModify(MainWindow& window, bool& stopSwitch)
     : QDialog(&window), window_(window), stop_on_(stopSwitch) {
     setObjectName(QStringLiteral("FormModify"));
-    setWindowTitle(QStringLiteral("Modify Data"));
+    captions_.add(this, 1479);
     setModal(true);
     setFont(window.font());  // the window's CJK face and gray palette
     setPalette(window.palette());
@@ -35,19 +35,21 @@ FormModify::FormModify(MainWindow& window, bool& stopSwitch)
     grid->setContentsMargins(14, 12, 14, 12);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    auto label = [this](const QString& caption, const char* name = nullptr) {
-        auto* l = new QLabel(caption, this);
+    // A label captioned by text id (0: its text comes with the record shown).
+    auto label = [this](int captionId, const char* name = nullptr) {
+        auto* l = new QLabel(this);
+        if (captionId) captions_.add(l, captionId);
         if (name) l->setObjectName(QString::fromLatin1(name));
         return l;
     };
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
-    labelRecord_ = label({}, "LabelRecord");
+    labelRecord_ = label(0, "LabelRecord");
     QFont bold = labelRecord_->font();
     bold.setBold(true);
     labelRecord_->setFont(bold);
     grid->addWidget(labelRecord_, 0, 0, 1, 3);
-    labelUnit_ = label({}, "LabelUnit");
+    labelUnit_ = label(0, "LabelUnit");
     grid->addWidget(labelUnit_, 0, 3, Qt::AlignRight);
 
     brief_ = makeEdit("EditBrief");
@@ -56,23 +58,23 @@ FormModify::FormModify(MainWindow& window, bool& stopSwitch)
     QPalette p = brief_->palette();
     p.setColor(QPalette::Base, palette().color(QPalette::Window));
     brief_->setPalette(p);
-    grid->addWidget(label(qs(text(4710))), 1, 0, right);
+    grid->addWidget(label(4710), 1, 0, right);
     grid->addWidget(brief_, 1, 1, 1, 3);
 
     x_ = makeEdit("EditX");
     y_ = makeEdit("EditY");
-    grid->addWidget(label(QStringLiteral("X :")), 2, 0, right);
+    grid->addWidget(new QLabel(QStringLiteral("X :"), this), 2, 0, right);
     grid->addWidget(x_, 2, 1);
-    grid->addWidget(label(QStringLiteral("Y :")), 2, 2, right);
+    grid->addWidget(new QLabel(QStringLiteral("Y :"), this), 2, 2, right);
     grid->addWidget(y_, 2, 3);
 
     remark_ = makeEdit("EditRemark");
     remark_->setMaxLength(40);  // the core refuses what does not fit the record's name
-    grid->addWidget(label(qs(text(4711))), 3, 0, right);
+    grid->addWidget(label(4711), 3, 0, right);
     grid->addWidget(remark_, 3, 1, 1, 3);
 
     origin_ = makeEdit("edMultiOrigin");
-    grid->addWidget(label(qs(text(6117)), "lbMultiOrigin"), 4, 0, right);
+    grid->addWidget(label(6117, "lbMultiOrigin"), 4, 0, right);
     grid->addWidget(origin_, 4, 1);
 
     auto* line = new QFrame(this);
@@ -81,21 +83,21 @@ FormModify::FormModify(MainWindow& window, bool& stopSwitch)
     grid->addWidget(line, 5, 0, 1, 4);
 
     nominal_ = makeEdit("edV1STD");
-    lbNominal_ = label({}, "lbV1STD");
+    lbNominal_ = label(0, "lbV1STD");
     grid->addWidget(lbNominal_, 6, 0, right);
     grid->addWidget(nominal_, 6, 1);
     upTol_ = makeEdit("edV1UpTol");
     lowTol_ = makeEdit("edV1LowTol");
-    lbUpTol_ = label(qs(text(4712)), "lbV1UpTol");
-    lbLowTol_ = label(qs(text(4713)), "lbV1LowTol");
+    lbUpTol_ = label(4712, "lbV1UpTol");
+    lbLowTol_ = label(4713, "lbV1LowTol");
     grid->addWidget(lbUpTol_, 7, 0, right);
     grid->addWidget(upTol_, 7, 1);
     grid->addWidget(lbLowTol_, 7, 2, right);
     grid->addWidget(lowTol_, 7, 3);
     value1_ = makeEdit("EditV1");
     value2_ = makeEdit("EditV2");
-    lbValue1_ = label({}, "lbV1");
-    lbValue2_ = label({}, "lbV2");
+    lbValue1_ = label(0, "lbV1");
+    lbValue2_ = label(0, "lbV2");
     grid->addWidget(lbValue1_, 8, 0, right);
     grid->addWidget(value1_, 8, 1);
     grid->addWidget(lbValue2_, 8, 2, right);
@@ -103,8 +105,8 @@ FormModify::FormModify(MainWindow& window, bool& stopSwitch)
 
     viewMode_ = new QComboBox(this);
     viewMode_->setObjectName(QStringLiteral("cbShowDataType"));
-    viewMode_->addItems({QStringLiteral("Center Pos X and Y"), QStringLiteral("STD and Tolerance")});
-    grid->addWidget(label(qs(text(4714))), 9, 0, right);
+    viewMode_->addItems({tx(4347), tx(4348)});  // centre position X and Y; standard and tolerance
+    grid->addWidget(label(4714), 9, 0, right);
     grid->addWidget(viewMode_, 9, 1);
     stop_ = new QPushButton(this);
     stop_->setObjectName(QStringLiteral("btStop"));
@@ -113,9 +115,9 @@ FormModify::FormModify(MainWindow& window, bool& stopSwitch)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    ok_ = new QPushButton(QStringLiteral("O.K."), this);
+    ok_ = captions_.add(new QPushButton(this), 1168);
     ok_->setObjectName(QStringLiteral("btOK"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = captions_.add(new QPushButton(this), 2002);
     cancel_->setObjectName(QStringLiteral("btCancel"));
     for (QPushButton* b : {ok_, cancel_}) {
         b->setAutoDefault(true);
@@ -131,6 +133,12 @@ FormModify::FormModify(MainWindow& window, bool& stopSwitch)
     connect(ok_, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(stop_, &QPushButton::clicked, this, [this] { btStopClick(); });
+    followLanguage(this, [this] {
+        captions_.apply();
+        viewMode_->setItemText(0, tx(4347));
+        viewMode_->setItemText(1, tx(4348));
+        showStop();
+    });
 }
 
 QLineEdit* FormModify::makeEdit(const char* name) {

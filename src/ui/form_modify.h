@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/modify_ops.h"
+#include "ui/dialog_captions.h"
 
 class QComboBox;
 class QLabel;
@@ -71,6 +72,7 @@ private:
     QPushButton* stop_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

@@ -30,17 +30,17 @@ constexpr const char* kValueEdits[reports::kLabelCount] = {
 // The combo boxes in the order of reports::Size (the file's order).
 constexpr const char* kSizeBoxes[reports::kSizeCount] = {"ComboBoxBrief", "ComboBoxComp", "ComboBoxItem",
                                                          "ComboBoxReportName", "ComboBoxReportText"};
-constexpr const char* kSizeCaptions[reports::kSizeCount] = {"Brief", "Company", "Items", "Report Name", "Report Text"};
+constexpr int kSizeCaptions[reports::kSizeCount] = {4338, 1469, 1472, 1473, 1474};  // Brief, Company, Items, Report Name, Report Text
 
 }  // namespace
 
 FormInputBasicData::FormInputBasicData(QWidget* parent, const HomeFolder& home, OperatorHost& host)
     : QDialog(parent), home_(home), host_(host) {
     setObjectName(QStringLiteral("FormInputBasicData"));
-    setWindowTitle(QString::fromUtf8("基本資料輸入"));
+    setWindowTitle(tx(1467));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QString::fromUtf8("SPC 基本資料"), this);
+    auto* heading = captions_.add(new QLabel(this), 1468);
     heading->setObjectName(QStringLiteral("LabelHeading"));
     QFont hf = heading->font();
     hf.setPointSize(14);
@@ -50,8 +50,8 @@ FormInputBasicData::FormInputBasicData(QWidget* parent, const HomeFolder& home, 
     layout->addWidget(heading);
 
     auto* lines = new QGridLayout;
-    auto lineEdit = [&](int row, const char* name, const char* caption) {
-        auto* cap = new QLabel(QString::fromLatin1(caption), this);
+    auto lineEdit = [&](int row, const char* name, int captionId) {
+        auto* cap = captions_.add(new QLabel(this), captionId);
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         lines->addWidget(cap, row, 0);
@@ -59,9 +59,9 @@ FormInputBasicData::FormInputBasicData(QWidget* parent, const HomeFolder& home, 
         lineCaptions_[static_cast<std::size_t>(row)] = cap;
         return e;
     };
-    company_ = lineEdit(0, "EditComp", "Company");
-    title_ = lineEdit(1, "EditReportTitle", "Report Title");
-    brief_ = lineEdit(2, "EditRepoetBrief", "Report Brief");
+    company_ = lineEdit(0, "EditComp", 1469);
+    title_ = lineEdit(1, "EditReportTitle", 1470);
+    brief_ = lineEdit(2, "EditRepoetBrief", 1471);
     layout->addLayout(lines);
 
     auto* pairs = new QGridLayout;
@@ -87,7 +87,7 @@ FormInputBasicData::FormInputBasicData(QWidget* parent, const HomeFolder& home, 
 
     auto* sizes = new QHBoxLayout;
     for (int i = 0; i < reports::kSizeCount; ++i) {
-        auto* cap = new QLabel(QString::fromLatin1(kSizeCaptions[i]), this);
+        auto* cap = captions_.add(new QLabel(this), kSizeCaptions[i]);
         auto* box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(kSizeBoxes[i]));
         for (int pt = reports::kMinPoints; pt <= reports::kMaxPoints; ++pt) box->addItem(QString::number(pt));
@@ -99,10 +99,10 @@ FormInputBasicData::FormInputBasicData(QWidget* parent, const HomeFolder& home, 
     layout->addLayout(sizes);
 
     auto* extra = new QHBoxLayout;
-    sampleCaption_ = new QLabel(QStringLiteral("Sample"), this);
+    sampleCaption_ = captions_.add(new QLabel(this), 1475);
     sample_ = new QLineEdit(this);
     sample_->setObjectName(QStringLiteral("EditSample"));
-    valueType_ = new QCheckBox(QStringLiteral("Value Type"), this);
+    valueType_ = captions_.add(new QCheckBox(this), 1476);
     valueType_->setObjectName(QStringLiteral("cbValueType"));
     extra->addWidget(sampleCaption_);
     extra->addWidget(sample_);
@@ -111,27 +111,35 @@ FormInputBasicData::FormInputBasicData(QWidget* parent, const HomeFolder& home, 
     layout->addLayout(extra);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, const char* caption, void (FormInputBasicData::*handler)()) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    auto button = [&](const char* name, int captionId, void (FormInputBasicData::*handler)()) {
+        auto* b = captions_.add(new QPushButton(this), captionId);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, handler);
         buttons->addWidget(b);
     };
-    button("ButtonInputBasicDataOK", "O.K.", &FormInputBasicData::okClick);
-    button("ButtonInputBasicDataCancel", "Cancel", &FormInputBasicData::cancelClick);
-    button("ButtonInputBasicDataSave", "Save", &FormInputBasicData::saveClick);
-    button("ButtonInputBasicDataLoad", "Load", &FormInputBasicData::loadClick);
+    button("ButtonInputBasicDataOK", 1168, &FormInputBasicData::okClick);
+    button("ButtonInputBasicDataCancel", 2002, &FormInputBasicData::cancelClick);
+    button("ButtonInputBasicDataSave", 1424, &FormInputBasicData::saveClick);
+    button("ButtonInputBasicDataLoad", 1425, &FormInputBasicData::loadClick);
     layout->addLayout(buttons);
     setData(reports::BasicData{});
+    followLanguage(this, [this] {
+        captions_.apply();
+        captionKind();
+    });
+}
+
+void FormInputBasicData::captionKind() {
+    const reports::ReportKind& k = reports::reportKind(kind_);
+    setWindowTitle(tx(k.captionId != 0 ? k.captionId : 1467));
 }
 
 std::filesystem::path FormInputBasicData::kindFile() const { return home_.file(reports::reportKind(kind_).file); }
 
 void FormInputBasicData::showForKind(int kind) {
     kind_ = kind;
-    const reports::ReportKind& k = reports::reportKind(kind);
-    setWindowTitle(k.captionId != 0 ? qs(text(k.captionId)) : QString::fromUtf8("基本資料輸入"));
+    captionKind();
     reports::BasicData fresh = data();
     fresh.clearValues();
     fresh.showValueType = false;
@@ -207,7 +215,7 @@ void FormInputBasicData::cancelClick() {
 
 void FormInputBasicData::saveClick() {
     FileDialogRequest r;
-    r.title = "Save Input Basic Data";
+    r.title = text(1477);
     r.folder = home_.root().string();
     r.filter = "*.Dat (*.Dat)";
     r.defaultSuffix = "Dat";
@@ -218,7 +226,7 @@ void FormInputBasicData::saveClick() {
 
 void FormInputBasicData::loadClick() {
     FileDialogRequest r;
-    r.title = "Load Input Basic Data file";
+    r.title = text(1478);
     r.folder = home_.root().string();
     r.filter = "*.Dat (*.Dat)";
     r.defaultSuffix = "Dat";

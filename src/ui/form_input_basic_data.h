@@ -13,6 +13,7 @@
 
 #include "reports/basic_data.h"
 #include "shell/home_folder.h"
+#include "ui/dialog_captions.h"
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title of the report kind shown.
+    void captionKind();
     void readFile(const std::filesystem::path& path);
 
     const HomeFolder& home_;
@@ -72,6 +75,7 @@ private:
     std::array<QLabel*, 3> lineCaptions_{};
     QLineEdit* sample_ = nullptr;
     QLabel* sampleCaption_ = nullptr;
+    CaptionList captions_;
     QCheckBox* valueType_ = nullptr;
 };
 

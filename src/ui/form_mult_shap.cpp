@@ -5,30 +5,34 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/caption_table.h"
 
 namespace z9::ui {
 
 FormMultShap::FormMultShap(MultiFrameTable& table, const QString& unitName, QWidget* parent)
     : QDialog(parent), table_(table) {
     setObjectName(QStringLiteral("FormMultShap"));
-    setWindowTitle(QString::fromUtf8("設定多重輔助框"));
+    setWindowTitle(tx(1459));
     auto* layout = new QVBoxLayout(this);
-    auto* unit = new QLabel(QStringLiteral("Unit : ") + unitName, this);
+    auto* unit = new QLabel(tx(1423) + unitName, this);
     unit->setObjectName(QStringLiteral("LabelUnit"));
     layout->addWidget(unit);
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("sgMultShap"));
     grid_->setColumnCount(MultiFrameTable::ColumnCount);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("NO."), QStringLiteral("Type"), QStringLiteral("Width"),
-                                      QStringLiteral("Height"), QStringLiteral("Angle"), QStringLiteral("Pen Style"),
-                                      QStringLiteral("Pen Width"), QStringLiteral("Color")});
+    QStringList titles;  // NO., Type, Width, Height, Angle, Pen Style, Pen Width, Color
+    for (int id : {4311, 4337, 4331, 4332, 4333, 4334, 4335, 4336}) titles << tx(id);
+    grid_->setHorizontalHeaderLabels(titles);
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // all eight columns in view
     grid_->horizontalHeader()->setMinimumSectionSize(60);
     grid_->installEventFilter(this);
     layout->addWidget(grid_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(tx(1460));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     layout->addWidget(buttons);
     resize(720, 320);

@@ -9,21 +9,18 @@
 #include <filesystem>
 
 #include "shell/texts.h"
+#include "ui/caption_table.h"
 #include "ui/pass_char_style.h"
 
 namespace z9::ui {
 
-namespace {
-QString txt(int id) { return QString::fromStdString(text(id)); }
-}  // namespace
-
 FormPass::FormPass(AccessLock lock, OperatorHost* host, QWidget* parent)
     : QDialog(parent), lock_(std::move(lock)), host_(host) {
     setObjectName(QStringLiteral("FormPass"));
-    setWindowTitle(QStringLiteral("Pass Word"));
+    setWindowTitle(tx(1461));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    prompt_ = new QLabel(QString::fromUtf8("此項功能必須有通行密碼才能執行，請在下方的空格內，輸入密碼："), this);
+    prompt_ = new QLabel(this);  // reopen() sets the prompt
     prompt_->setObjectName(QStringLiteral("lbPassWord"));
     prompt_->setWordWrap(true);
     prompt_->setMinimumWidth(300);
@@ -41,11 +38,11 @@ FormPass::FormPass(AccessLock lock, OperatorHost* host, QWidget* parent)
     edit_->setFont(mono);
     layout->addWidget(edit_);
     auto* buttons = new QHBoxLayout;
-    change_ = new QPushButton(txt(2027), this);
+    change_ = new QPushButton(tx(2027), this);
     change_->setObjectName(QStringLiteral("ButtonChange"));
-    ok_ = new QPushButton(txt(2003), this);
+    ok_ = new QPushButton(tx(2003), this);
     ok_->setObjectName(QStringLiteral("ButtonOK"));
-    cancel_ = new QPushButton(txt(2002), this);
+    cancel_ = new QPushButton(tx(2002), this);
     cancel_->setObjectName(QStringLiteral("ButtonCancel"));
     for (auto* b : {change_, ok_, cancel_}) {
         b->setAutoDefault(false);
@@ -71,7 +68,7 @@ void FormPass::showEvent(QShowEvent* e) {
 void FormPass::reopen() {
     lock_.open();
     forceCancel_ = false;
-    prompt_->setText(txt(lock_.codeFileExists() ? 6240 : 6241));
+    prompt_->setText(tx(lock_.codeFileExists() ? 6240 : 6241));
     change_->setEnabled(false);
     ok_->setEnabled(false);
     cancel_->setEnabled(true);
@@ -96,28 +93,28 @@ void FormPass::editChanged(const QString& t) {
         case Event::None:
             break;
         case Event::Accepted:
-            prompt_->setText(txt(6246));
+            prompt_->setText(tx(6246));
             change_->setEnabled(true);
             ok_->setEnabled(true);
             cancel_->setEnabled(false);
             ok_->setFocus();
             break;
         case Event::Wrong:
-            prompt_->setText(QString::number(lock_.attempt()) + txt(6245));
+            prompt_->setText(QString::number(lock_.attempt()) + tx(6245));
             clearEdit();
             break;
         case Event::TooManyWrong:
-            prompt_->setText(QString::number(lock_.attempt()) + txt(6245));
+            prompt_->setText(QString::number(lock_.attempt()) + tx(6245));
             clearEdit();
             // Closed after the handler returns, so the edit is not torn down inside its own signal.
             forceCancel_ = true;
             QTimer::singleShot(0, this, [this] { reject(); });
             break;
         case Event::NewCodeValid:
-            prompt_->setText(txt(6243) + t + txt(6244));
+            prompt_->setText(tx(6243) + t + tx(6244));
             break;
         case Event::NewCodeInvalid:
-            prompt_->setText(txt(6242));
+            prompt_->setText(tx(6242));
             clearEdit();
             break;
     }

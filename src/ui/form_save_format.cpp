@@ -10,28 +10,29 @@
 #include <system_error>
 
 #include "shell/operator_host.h"
+#include "shell/texts.h"
 
 namespace z9::ui {
 
 namespace {
-const char* const kCaptions[kReportItems] = {"NO.",      "Brief",  "Pos X",  "Pos Y",  "Value", "Remark",
-                                             "Standard", "Up Tol", "Low Tol", "Errors", "Result"};
+// NO., Brief, Pos X, Pos Y, Value, Remark, Standard, Up Tol, Low Tol, Errors, Result.
+constexpr int kCaptions[kReportItems] = {4311, 4338, 4339, 4340, 4341, 4342, 4322, 4343, 4344, 4345, 4346};
 }
 
 FormSaveFormat::FormSaveFormat(ReportFormat& format, std::filesystem::path defaultFile, std::filesystem::path folder,
                                OperatorHost* host, QWidget* parent)
     : QDialog(parent), format_(format), defaultFile_(std::move(defaultFile)), folder_(std::move(folder)), host_(host) {
     setObjectName(QStringLiteral("FormSaveFormat"));
-    setWindowTitle(QStringLiteral("Data format on report"));
+    captions_.add(this, 1007);
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Item"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Title"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Order"), this), 0, 2);
+    grid->addWidget(captions_.add(new QLabel(this), 1462), 0, 0);
+    grid->addWidget(captions_.add(new QLabel(this), 1463), 0, 1);
+    grid->addWidget(captions_.add(new QLabel(this), 1464), 0, 2);
     for (int i = 1; i <= kReportItems; ++i) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
-        checks_[k] = new QCheckBox(QString::fromLatin1(kCaptions[k]), this);
+        checks_[k] = captions_.add(new QCheckBox(this), kCaptions[k]);
         checks_[k]->setObjectName(QStringLiteral("cb%1").arg(i));
         titles_[k] = new QLineEdit(QString::fromLatin1(ReportFormat::defaultTitle(i)), this);
         titles_[k]->setObjectName(QStringLiteral("ed%1").arg(i));
@@ -47,13 +48,13 @@ FormSaveFormat::FormSaveFormat(ReportFormat& format, std::filesystem::path defau
     }
     outer->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    auto* save = captions_.add(new QPushButton(this), 1424);
     save->setObjectName(QStringLiteral("btSave"));
-    auto* load = new QPushButton(QStringLiteral("Load"), this);
+    auto* load = captions_.add(new QPushButton(this), 1425);
     load->setObjectName(QStringLiteral("btLoad"));
-    auto* ok = new QPushButton(QStringLiteral("O.K."), this);
+    auto* ok = captions_.add(new QPushButton(this), 1168);
     ok->setObjectName(QStringLiteral("btOK"));
-    auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
+    auto* cancel = captions_.add(new QPushButton(this), 2002);
     cancel->setObjectName(QStringLiteral("btCancel"));
     for (auto* b : {save, load, ok, cancel}) {
         b->setAutoDefault(false);
@@ -65,6 +66,7 @@ FormSaveFormat::FormSaveFormat(ReportFormat& format, std::filesystem::path defau
     connect(ok, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showFormat(format_);
+    followLanguage(this, [this] { captions_.apply(); });
 }
 
 void FormSaveFormat::reload() {
@@ -123,7 +125,7 @@ void FormSaveFormat::btSaveClick() {
     if (!host_) return;
     takeTitles();
     FileDialogRequest r;
-    r.title = "Save Data Format on Report";
+    r.title = text(1465);
     r.folder = folder_.string();
     r.filter = "*.FMD (*.FMD)";
     r.defaultSuffix = "FMD";
@@ -133,7 +135,7 @@ void FormSaveFormat::btSaveClick() {
 void FormSaveFormat::btLoadClick() {
     if (!host_) return;
     FileDialogRequest r;
-    r.title = "Load Data Format on Report";
+    r.title = text(1466);
     r.folder = folder_.string();
     r.filter = "*.FMD (*.FMD)";
     r.defaultSuffix = "FMD";

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/report_format.h"
+#include "ui/dialog_captions.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -52,6 +53,7 @@ private:
     std::array<QLineEdit*, kReportItems> titles_{};
     std::array<QLineEdit*, kReportItems> orders_{};
     bool updating_ = false;
+    CaptionList captions_;
 };
 
 }  // namespace z9::ui

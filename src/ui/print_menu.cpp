@@ -14,6 +14,7 @@
 #include "reports/labels.h"
 #include "reports/picture_print.h"
 #include "reports/spreadsheet.h"
+#include "shell/texts.h"
 #include "ui/caption_table.h"
 #include "ui/form_input_basic_data.h"
 #include "ui/main_window.h"
@@ -185,7 +186,7 @@ void PrintMenu::miTransExcelClick() {
     std::filesystem::path current = station_.fileState.currentFile;
     const std::string stem = current.empty() ? std::string("ZETA900") : current.stem().string();
     FileDialogRequest r;
-    r.title = "Save Excel File";
+    r.title = text(1484);
     r.folder = (station_.home.root() / "DATA").string();
     r.filter = "*.xlsx (*.xlsx)";
     r.defaultName = (station_.home.root() / "DATA" / (stem + ".xlsx")).string();
@@ -199,9 +200,7 @@ void PrintMenu::miTransExcelClick() {
         return;
     }
     if (!openWithDesktop(QString::fromStdString(*file))) {
-        char text[1200];
-        std::snprintf(text, sizeof text, "The spreadsheet was saved as %s, but no program could open it.", file->c_str());
-        host.showMessage(text);
+        host.showMessage(tx(6289).arg(QString::fromStdString(*file)).toStdString());
     }
 }
 

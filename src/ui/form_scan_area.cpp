@@ -18,7 +18,7 @@ constexpr int kMinReadSpacingMs = 101;
 FormScanArea::FormScanArea(MainWindow& window, Station& station)
     : QDialog(&window, Qt::Tool), window_(window), station_(station) {
     setObjectName(QStringLiteral("FormScanArea"));
-    setWindowTitle(QStringLiteral("Please Check it"));
+    captions_.add(this, 1483);
     setFixedSize(190, 124);
     auto label = [this](const char* name, int y) {
         auto* l = new QLabel(this);
@@ -29,7 +29,7 @@ FormScanArea::FormScanArea(MainWindow& window, Station& station)
     labelX_ = label("LabelX", 8);
     labelY_ = label("LabelY", 30);
     labelZ_ = label("LabelZ", 52);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = captions_.add(new QPushButton(this), 2003);
     ok->setObjectName(QStringLiteral("ButtonOK"));
     ok->setGeometry(55, 84, 80, 28);
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -40,6 +40,7 @@ FormScanArea::FormScanArea(MainWindow& window, Station& station)
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(kTimerMs);
     connect(timer_, &QTimer::timeout, this, &FormScanArea::timer1Tick);
+    followLanguage(this, [this] { captions_.apply(); });
 }
 
 FormScanArea& FormScanArea::of(MainWindow& window, Station& station) {

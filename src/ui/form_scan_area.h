@@ -11,6 +11,7 @@
 
 #include "programs/recheck_run.h"
 #include "station/calibration_site.h"
+#include "ui/dialog_captions.h"
 
 class QLabel;
 class QTimer;
@@ -47,6 +48,7 @@ private:
     QLabel* labelY_ = nullptr;
     QLabel* labelZ_ = nullptr;
     QTimer* timer_ = nullptr;
+    CaptionList captions_;
     QElapsedTimer sinceRead_;
     programs::Confirm answer_ = programs::Confirm::Ok;
 };

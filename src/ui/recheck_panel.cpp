@@ -16,6 +16,7 @@
 #include "ui/edit_commands.h"
 #include "ui/form_scan_area.h"
 #include "ui/key_router.h"
+#include "ui/caption_table.h"
 #include "ui/main_window.h"
 #include "ui/measure_grid.h"
 #include "ui/print_menu.h"
@@ -24,7 +25,6 @@ namespace z9::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The status-bar panel of the run's progress (it also shows a record not found, until the next record).
 constexpr int kProgressPanel = 6;
@@ -46,8 +46,11 @@ public:
 
     programs::Confirm confirmPoint(const MeasureRecord&, int) override { return panel_.formScanArea().ask(); }
     programs::Confirm confirmMeasurement(const MeasureRecord&) override {
-        QMessageBox box(QMessageBox::Question, u8("Single Recheck"), u8("OK?"),
-                        QMessageBox::Ok | QMessageBox::Retry | QMessageBox::Cancel, &panel_.window_);
+        QMessageBox box(QMessageBox::Question, tx(1086), tx(6286), QMessageBox::Ok | QMessageBox::Retry | QMessageBox::Cancel,
+                        &panel_.window_);
+        box.button(QMessageBox::Ok)->setText(tx(2003));
+        box.button(QMessageBox::Retry)->setText(tx(1480));
+        box.button(QMessageBox::Cancel)->setText(tx(2002));
         box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("btVedioMOK"));
         box.button(QMessageBox::Retry)->setObjectName(QStringLiteral("btVedioMRetry"));
         box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("btVedioMCancel"));
@@ -77,7 +80,7 @@ public:
         }
         keptNotFound_ = false;
         panel_.window_.setPanel(kProgressPanel,
-                                QString::asprintf("Recheck %d/%d, ", done, total) + timeLeft(secondsLeft) + u8(" left"));
+                                tx(6287).arg(QString::number(done), QString::number(total), timeLeft(secondsLeft)));
     }
     void runEnded() override {
         panel_.releaseButton();
@@ -160,12 +163,12 @@ void RecheckPanel::buildControls() {
     dataPanel_->setObjectName(QStringLiteral("PanelVideoData"));
     // Between the laser button and the aid group; the procedure panels shown there lie above it.
     dataPanel_->setGeometry(712, 150, 300, 30);
-    autoButton_ = new QPushButton(u8("Auto  Recheck"), dataPanel_);
+    autoButton_ = new QPushButton(caption("sbtAutoRecheck"), dataPanel_);
     autoButton_->setObjectName(QStringLiteral("sbtAutoRecheck"));
     autoButton_->setCheckable(true);
     autoButton_->setGeometry(0, 0, 120, 28);
     connect(autoButton_, &QPushButton::toggled, this, [this](bool down) { sbtAutoRecheckClick(down); });
-    addButton_ = new QPushButton(u8("Adding (Z)"), dataPanel_);
+    addButton_ = new QPushButton(caption("btAddingRecheck"), dataPanel_);
     addButton_->setObjectName(QStringLiteral("btAddingRecheck"));
     addButton_->setGeometry(124, 0, 96, 28);
     connect(addButton_, &QPushButton::clicked, this, [this] { miAutoRunAddClick(); });
@@ -174,15 +177,15 @@ void RecheckPanel::buildControls() {
 }
 
 void RecheckPanel::buildMenu() {
-    QMenu* edit = window_.ensureMenu(QStringLiteral("miEdit"), u8("編輯(&E)"), QStringLiteral("miMeasure"));
-    connect(window_.addMenuItem(edit, QStringLiteral("miAutoRecheck"), u8("Auto Recheck")), &QAction::triggered, this,
+    QMenu* edit = window_.ensureMenu(QStringLiteral("miEdit"), caption("miEdit"), QStringLiteral("miMeasure"));
+    connect(window_.addMenuItem(edit, QStringLiteral("miAutoRecheck"), caption("miAutoRecheck")), &QAction::triggered, this,
             [this] { miAutoRecheckClick(); });
-    recheckItem_ = window_.addMenuItem(edit, QStringLiteral("miRecheck"), u8("Single Recheck"));
+    recheckItem_ = window_.addMenuItem(edit, QStringLiteral("miRecheck"), caption("miRecheck"));
     recheckItem_->setCheckable(true);
     connect(recheckItem_, &QAction::triggered, this, [this] { miRecheckClick(); });
-    connect(window_.addMenuItem(edit, QStringLiteral("miAutoRunAdd"), u8("Auto Measure")), &QAction::triggered, this,
+    connect(window_.addMenuItem(edit, QStringLiteral("miAutoRunAdd"), caption("miAutoRunAdd")), &QAction::triggered, this,
             [this] { miAutoRunAddClick(); });
-    connect(window_.addMenuItem(edit, QStringLiteral("miGoTo"), u8("Go To")), &QAction::triggered, this,
+    connect(window_.addMenuItem(edit, QStringLiteral("miGoTo"), caption("miGoTo")), &QAction::triggered, this,
             [this] { miGoToClick(); });
 }
 
@@ -305,8 +308,7 @@ void RecheckPanel::startRun(bool single, int from) {
     if (s.started) {
         const int failed = s.count(programs::Outcome::Failed);
         if (failed > 0)
-            window_.setPanel(6, QString::asprintf("Recheck: %d of %d records not measured", failed,
-                                                  static_cast<int>(s.results.size())));
+            window_.setPanel(6, tx(6288).arg(QString::number(failed), QString::number(static_cast<int>(s.results.size()))));
     }
 }
 

@@ -413,19 +413,19 @@ void LaserPanel::buildDialog() {
     dialog_ = new QDialog(&window_);
     dialog_->setObjectName(QStringLiteral("LaserBasicData"));
     dialog_->setWindowTitle(caption("LaserBasicData"));
-    dialog_->setFixedSize(330, 40 + 30 * static_cast<int>(std::size(kFields)) + 40);
+    dialog_->setFixedSize(400, 40 + 30 * static_cast<int>(std::size(kFields)) + 40);
     int y = 20;
     for (const auto& f : kFields) {
         auto* l = new QLabel(caption(f.label), dialog_);
         l->setObjectName(QString::fromLatin1(f.label));
-        l->setGeometry(12, y, 180, 24);
+        l->setGeometry(12, y, 240, 24);
         auto* e = new QLineEdit(dialog_);
         e->setObjectName(QString::fromLatin1(f.name));
-        e->setGeometry(196, y, 120, 24);
+        e->setGeometry(256, y, 130, 24);
         edits_.push_back(e);
         y += 30;
     }
-    auto* ok = button(dialog_, "ButtonLaseBasicDataOK", 130, y + 6);
+    auto* ok = button(dialog_, "ButtonLaseBasicDataOK", 165, y + 6);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (basicDataOk()) dialog_->accept();
     });

@@ -39,6 +39,8 @@ namespace z9::ui {
 
 namespace {
 
+constexpr int kTextNewFileTitle = 1696;  // "ZETA900 - New File"
+
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // Status-bar panels: initial text (panels 0 and 2 by the caption table) and width.
@@ -58,7 +60,7 @@ MainWindow::MainWindow(Station& station, const WindowOptions& options, QWidget* 
     setObjectName(QStringLiteral("FormMain"));
     gridModel_ = std::make_unique<GridModel>(station_.list, station_.display);
 
-    setWindowTitle(QStringLiteral("ZETA900 - New File"));
+    setWindowTitle(tx(kTextNewFileTitle));
     setFixedSize(kClientWidth, kClientHeight);  // the window cannot be resized; minimising works
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -313,12 +315,12 @@ void MainWindow::setGridViewMode(int mode) {
 
 void MainWindow::setCurrentFileName(const std::string& name) {
     station_.fileState.currentFile = name;
-    setWindowTitle(name.empty() ? QStringLiteral("ZETA900 - New File")
+    setWindowTitle(name.empty() ? tx(kTextNewFileTitle)
                                 : QStringLiteral("ZETA900 - ") + QString::fromStdString(name));
 }
 
 void MainWindow::updateTitle() {
-    if (station_.list.empty()) setWindowTitle(QStringLiteral("ZETA900 - New File"));
+    if (station_.list.empty()) setWindowTitle(tx(kTextNewFileTitle));
 }
 
 // ---------------------------------------------------------------- panels

@@ -31,28 +31,28 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
     setObjectName(QStringLiteral("PanelLight"));
     auto* group = new QGroupBox(u8("光源調整"), this);  // gbLight "light adjuster"
     group->setObjectName(QStringLiteral("gbLight"));
-    group->setGeometry(0, 0, 146, 128);  // the section buttons and the bottom bar inside it too
+    group->setGeometry(0, 0, 182, 88);  // the section buttons and the bottom bar inside it too
     group_ = group;
     top_ = new QProgressBar(group);
     top_->setObjectName(QStringLiteral("pbLight"));
     top_->setOrientation(Qt::Vertical);
     top_->setRange(0, 255);
     top_->setTextVisible(false);
-    top_->setGeometry(6, 18, 16, LightPanel::kBarHeight);
+    top_->setGeometry(6, 16, 16, 66);  // clicks are scaled to the level formula's 85 rows
     top_->installEventFilter(this);
     inner_ = new QPushButton(group);
     inner_->setObjectName(QStringLiteral("cbtInner"));
     inner_->setToolTip(u8("內圈 / 外圈"));
-    inner_->setGeometry(30, 20, 16, 16);
+    inner_->setGeometry(30, 16, 16, 16);
     topFull_ = new QPushButton(u8("全"), group);
     topFull_->setObjectName(QStringLiteral("btTopLightFull"));
-    topFull_->setGeometry(28, 80, 36, 20);
+    topFull_->setGeometry(28, 62, 36, 20);
 
     for (int k = 0; k < 8; ++k) {
         auto* b = new QPushButton(group);
         b->setObjectName(QStringLiteral("cbt%1").arg(k + 1));
         b->setToolTip(u8("分區光源 %1").arg(k + 1));
-        b->setGeometry(74 + 18 * (k % 2), 18 + 18 * (k / 2), 16, 16);
+        b->setGeometry(74 + 18 * (k % 2), 16 + 17 * (k / 2), 16, 16);
         connect(b, &QPushButton::clicked, this, [this, k] {
             panel_.sectionClick(k);
             showLights();
@@ -64,12 +64,12 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
     bottom_->setOrientation(Qt::Vertical);
     bottom_->setRange(0, 255);
     bottom_->setTextVisible(false);
-    bottom_->setGeometry(118, 18, 16, LightPanel::kBarHeight);
+    bottom_->setGeometry(118, 16, 16, 66);
     bottom_->setToolTip(u8("底光"));
     bottom_->installEventFilter(this);
     bottomFull_ = new QPushButton(u8("全"), group);
     bottomFull_->setObjectName(QStringLiteral("btDownLightFull"));
-    bottomFull_->setGeometry(102, 104, 36, 20);
+    bottomFull_->setGeometry(140, 62, 36, 20);
 
     connect(inner_, &QPushButton::clicked, this, [this] {
         panel_.innerClick();

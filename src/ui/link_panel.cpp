@@ -1,12 +1,18 @@
 #include "ui/link_panel.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
+#include "ui/caption_table.h"
 #include "ui/light_panel_widget.h"
 #include "ui/main_window.h"
 
@@ -36,11 +42,11 @@ void LinkPanel::buildControls() {
     QWidget* tab = window_.videoTab();
     auto* box = new QWidget(tab);
     box->setObjectName(QStringLiteral("PanelPosition"));
-    box->setGeometry(712, 504, 150, 110);  // below the grid's unit caption
+    box->setGeometry(712, 504, 114, 100);  // below the grid's unit caption, left of the corner
     auto label = [box](const char* name, int row) {
         auto* l = new QLabel(box);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(4, 2 + 18 * row, 144, 18);
+        l->setGeometry(4, 2 + 17 * row, 110, 17);
         QFont f = l->font();
         f.setPointSize(10);
         f.setBold(true);
@@ -57,7 +63,7 @@ void LinkPanel::buildControls() {
     labelC_->setText(QStringLiteral("C = 0.0"));
     auto* origin = new QPushButton(u8("設為原點"), box);
     origin->setObjectName(QStringLiteral("ButtonOriginPoint"));
-    origin->setGeometry(4, 78, 100, 26);
+    origin->setGeometry(4, 72, 100, 24);
     connect(origin, &QPushButton::clicked, this, [this] { buttonOriginPointClick(); });
 
     for (int k = 0; k < 8; ++k) {
@@ -71,7 +77,7 @@ void LinkPanel::buildControls() {
     }
 
     lights_ = new LightPanelWidget(station_.link, station_.lightPanel, tab);
-    lights_->setGeometry(866, 486, 146, 128);
+    lights_->setGeometry(830, 486, 182, 88);
 
     homingText_ = new QLabel(window_.videoArea());
     homingText_->setObjectName(QStringLiteral("HomingText"));
@@ -132,6 +138,8 @@ bool LinkPanel::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
+    if (event->type() == QEvent::Resize && lightsOrEdges_ && watched == window_.videoTab())
+        fitCorner();
     return QObject::eventFilter(watched, event);
 }
 
@@ -146,7 +154,48 @@ void LinkPanel::showPosition(const PositionTexts& t) {
 void LinkPanel::showLabelC(const std::string& text) { labelC_->setText(QString::fromStdString(text)); }
 
 void LinkPanel::showLights() {
-    if (lights_) lights_->showLights();
+    if (!lights_) return;
+    lights_->showLights();
+    placeLights();
+}
+
+// The video page's lower right corner holds the edge-finding controls (circle type, gray levels).
+// When a light is fitted its panel needs the same corner: both go into two tabs there, so neither
+// covers the other.
+void LinkPanel::placeLights() {
+    const LightState& l = station_.link.lights;
+    if (lightsOrEdges_ || !(l.topFitted || l.sectionsFitted || l.bottomFitted)) return;
+    QWidget* tab = window_.videoTab();
+    lightsOrEdges_ = new QTabWidget(tab);
+    lightsOrEdges_->setObjectName(QStringLiteral("PageLightsOrEdges"));
+    fitCorner();
+    tab->installEventFilter(this);  // the page's height is known once the window is laid out
+    lightsOrEdges_->setDocumentMode(true);
+    auto* lightsPage = new QWidget;
+    lightsPage->setObjectName(QStringLiteral("TabSheetLights"));
+    lights_->setParent(lightsPage);
+    lights_->move(2, 1);
+    lights_->show();
+    lightsOrEdges_->addTab(lightsPage, caption("TabSheetLights"));
+    auto* edgesPage = new QWidget;
+    edgesPage->setObjectName(QStringLiteral("TabSheetEdges"));
+    int y = 0;
+    for (const char* name : {"cbbCircleType", "GroupBoxGL"}) {
+        if (auto* w = tab->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) {
+            const bool shown = !w->isHidden();
+            w->setParent(edgesPage);
+            w->move(4, y);
+            w->setVisible(shown);
+            y += w->height() + 1;
+        }
+    }
+    lightsOrEdges_->addTab(edgesPage, caption("TabSheetEdges"));
+    lightsOrEdges_->show();
+}
+
+void LinkPanel::fitCorner() {
+    constexpr int kTop = 482;  // below the start and stored-position buttons
+    lightsOrEdges_->setGeometry(828, kTop, 188, std::max(110, window_.videoTab()->height() - kTop));
 }
 
 void LinkPanel::drawHomingText(const std::string& line1, const std::string& line2) {

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QAction;
+class QTabWidget;
 
 namespace z9::ui {
 
@@ -51,6 +52,8 @@ private:
     void buildControls();
     void buildMenu();
     void addSteps();
+    void placeLights();
+    void fitCorner();
 
     MainWindow& window_;
     Station& station_;
@@ -63,6 +66,7 @@ private:
     std::array<QPushButton*, 8> goButtons_{};
     QAction* autoGotoWorkStart_ = nullptr;
     LightPanelWidget* lights_ = nullptr;
+    QTabWidget* lightsOrEdges_ = nullptr;  // made when a light is fitted
 };
 
 }  // namespace z9::ui

@@ -43,27 +43,27 @@ VisionControls::VisionControls(QWidget* page, Station& station, std::function<vo
 
     group_ = new QGroupBox(QStringLiteral("Gray Level"), page);
     group_->setObjectName(QStringLiteral("GroupBoxGL"));
-    group_->setGeometry(830, 512, 178, 80);
+    group_->setGeometry(830, 512, 178, 68);
     auto* whiteLabel = new QLabel(QStringLiteral("W"), group_);
-    whiteLabel->setGeometry(6, 20, 14, 22);
+    whiteLabel->setGeometry(6, 16, 14, 22);
     editWhite_ = new QLineEdit(group_);
     editWhite_->setObjectName(QStringLiteral("EditGLWhite"));
-    editWhite_->setGeometry(20, 20, 44, 22);
-    QToolButton* whiteUp = arrow(group_, "GLWhiteUp", Qt::UpArrow, 66, 20);
-    QToolButton* whiteDown = arrow(group_, "GLWhiteDown", Qt::DownArrow, 66, 31);
+    editWhite_->setGeometry(20, 16, 44, 22);
+    QToolButton* whiteUp = arrow(group_, "GLWhiteUp", Qt::UpArrow, 66, 16);
+    QToolButton* whiteDown = arrow(group_, "GLWhiteDown", Qt::DownArrow, 66, 27);
     auto* blackLabel = new QLabel(QStringLiteral("B"), group_);
-    blackLabel->setGeometry(6, 50, 14, 22);
+    blackLabel->setGeometry(6, 42, 14, 22);
     editBlack_ = new QLineEdit(group_);
     editBlack_->setObjectName(QStringLiteral("EditGLBlack"));
-    editBlack_->setGeometry(20, 50, 44, 22);
-    QToolButton* blackUp = arrow(group_, "GLBlackUp", Qt::UpArrow, 66, 50);
-    QToolButton* blackDown = arrow(group_, "GLBlackDown", Qt::DownArrow, 66, 61);
+    editBlack_->setGeometry(20, 42, 44, 22);
+    QToolButton* blackUp = arrow(group_, "GLBlackUp", Qt::UpArrow, 66, 42);
+    QToolButton* blackDown = arrow(group_, "GLBlackDown", Qt::DownArrow, 66, 53);
     autoButton_ = new QToolButton(group_);
     autoButton_->setObjectName(QStringLiteral("sbtGLAuto"));
     autoButton_->setText(QStringLiteral("Auto"));
     autoButton_->setCheckable(true);
     autoButton_->setChecked(station_.vision().autoLevels);
-    autoButton_->setGeometry(100, 34, 66, 26);
+    autoButton_->setGeometry(100, 28, 66, 26);
 
     connect(whiteUp, &QToolButton::clicked, this, [this] { stepLevel(true, true); });
     connect(whiteDown, &QToolButton::clicked, this, [this] { stepLevel(true, false); });

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -271,6 +274,79 @@ TEST(WindowKeys, F12SelectsTheLastRowAndF1OpensTheHelp) {
 }
 
 // Screenshots of the window in each language (set Z9_SCREENSHOTS to a folder to keep them).
+// Texts with Chinese characters in them (CJK ideographs, CJK punctuation, full-width forms).
+bool hasChinese(const QString& s) {
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF)) return true;
+    }
+    return false;
+}
+
+QString describe(const QObject* o) {
+    QString path = QString::fromLatin1(o->metaObject()->className());
+    if (!o->objectName().isEmpty()) path += QLatin1Char(' ') + o->objectName();
+    for (const QObject* p = o->parent(); p; p = p->parent())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+            path += QStringLiteral(" in ") + p->objectName();
+            break;
+        }
+    return path;
+}
+
+// Every text the window's widgets and actions carry, whether shown now or not: captions, titles,
+// hints, items of lists and combo boxes, tab texts, table titles.
+std::vector<QString> chineseTexts(MainWindow& w) {
+    std::vector<QString> found;
+    auto check = [&](const QObject* o, const QString& what, const QString& t) {
+        if (hasChinese(t)) found.push_back(describe(o) + QLatin1Char(' ') + what + QStringLiteral(": ") + t);
+    };
+    QList<QWidget*> widgets = w.findChildren<QWidget*>();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w && top->parentWidget() == nullptr && top->objectName().size() > 0 && !widgets.contains(top)) {
+            widgets.push_back(top);
+            widgets.append(top->findChildren<QWidget*>());
+        }
+    widgets.push_back(&w);
+    for (QWidget* x : widgets) {
+        check(x, QStringLiteral("tool tip"), x->toolTip());
+        if (x->isWindow()) check(x, QStringLiteral("title"), x->windowTitle());
+        if (auto* b = qobject_cast<QAbstractButton*>(x)) check(x, QStringLiteral("text"), b->text());
+        if (auto* l = qobject_cast<QLabel*>(x)) check(x, QStringLiteral("text"), l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(x)) check(x, QStringLiteral("title"), g->title());
+        if (auto* m = qobject_cast<QMenu*>(x)) check(x, QStringLiteral("title"), m->title());
+        if (auto* c = qobject_cast<QComboBox*>(x))
+            for (int i = 0; i < c->count(); ++i) check(x, QStringLiteral("item"), c->itemText(i));
+        if (auto* t = qobject_cast<QTabWidget*>(x))
+            for (int i = 0; i < t->count(); ++i) check(x, QStringLiteral("tab"), t->tabText(i));
+        if (auto* v = qobject_cast<QAbstractItemView*>(x); v && v->model()) {
+            const QAbstractItemModel* m = v->model();
+            for (int c = 0; c < m->columnCount(); ++c) check(x, QStringLiteral("title"), m->headerData(c, Qt::Horizontal).toString());
+        }
+    }
+    for (QAction* a : w.findChildren<QAction*>()) {
+        // A language's own name stays in its own script in every language.
+        if (a->isSeparator() || a->objectName().startsWith(QLatin1String("MultiLanguage"))) continue;
+        check(a, QStringLiteral("text"), a->text());
+        if (a->toolTip() != a->text()) check(a, QStringLiteral("hint"), a->toolTip());
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// In English nothing of the window is Chinese: the panels, dialogs made at start, their grids and
+// hints all take their texts from the loaded pack.
+TEST(LanguageWindow, TheEnglishWindowShowsNoChinese) {
+    LanguageFixture f;
+    MainWindow& w = f.open();
+    f.lang().items()[static_cast<std::size_t>(f.indexOf("en.lang"))]->trigger();
+    const auto found = chineseTexts(w);
+    QString list;
+    for (const QString& s : found) list += QStringLiteral("\n  ") + s;
+    EXPECT_TRUE(found.empty()) << found.size() << " texts with Chinese characters:" << list.toStdString();
+}
+
 TEST(LanguageWindow, Screenshots) {
     const char* out = std::getenv("Z9_SCREENSHOTS");
     if (!out) GTEST_SKIP() << "Z9_SCREENSHOTS not set";

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +127,29 @@ TEST(LinkPanel, LightControlsDriveTheTwinsLights) {
     EXPECT_EQ(bar->value(), 255);
     EXPECT_EQ(w.config().topLight, 255);  // the key holds the level last sent
     w.videoTab()->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/link_panel_lights.png"));
+
+    // The lights share the lower right corner with the edge-finding controls: one tab each, so
+    // neither covers the other, and both stay reachable.
+    auto* corner = w.findChild<QTabWidget*>("PageLightsOrEdges");
+    ASSERT_NE(corner, nullptr);
+    auto* circleType = w.findChild<QComboBox*>("cbbCircleType");
+    auto* grayLevels = w.findChild<QGroupBox*>("GroupBoxGL");
+    EXPECT_FALSE(circleType->isVisible());
+    corner->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(circleType->isVisible());
+    EXPECT_TRUE(grayLevels->isVisible());
+    EXPECT_FALSE(bar->isVisible());
+    const QRect page = w.videoTab()->rect();
+    for (QWidget* c : {static_cast<QWidget*>(circleType), static_cast<QWidget*>(grayLevels)}) {
+        const QRect r(c->mapTo(w.videoTab(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(page.contains(r)) << c->objectName().toStdString();
+        for (const char* other : {"PanelPosition", "btGo8", "ButtonStart"})
+            if (auto* o = w.findChild<QWidget*>(other)) {
+                EXPECT_FALSE(r.intersects(o->geometry())) << other;
+            }
+    }
+    w.videoTab()->grab().save(QString::fromStdString(std::string(Z9_BIN_DIR) + "/link_panel_edges.png"));
 }
 
 TEST(LinkPanel, NoControllerEndsTheStartWithText6000) {

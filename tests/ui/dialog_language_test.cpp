@@ -115,6 +115,13 @@ TEST(DialogLanguage, EnglishLeavesNoChineseCaptionAndTheWayBackRestoresIt) {
             EXPECT_FALSE(t.section(QStringLiteral(": "), 1).startsWith(QLatin1Char('#'))) << name.toStdString() << " " << t.toStdString();
         }
     }
+    // The panels' buttons have fixed sizes: the English captions fit them.
+    for (auto& [name, d] : f.dialogs()) {
+        if (!name.startsWith(QStringLiteral("Panel"))) continue;
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->objectName().toStdString() << ": "
+                                                                                    << b->text().toStdString();
+    }
     // Dialogs built on each open take the language then.
     MainWindow& w = f.w();
     FormMultShap frames(w.station().multiFrames, QStringLiteral("mm"), &w);

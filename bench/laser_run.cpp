@@ -76,6 +76,7 @@ void BM_LaserRun50(benchmark::State& state) {
         return;
     }
     z9::GaugeLink gauge(link);
+    gauge.replyTimeoutMs = 400;  // the twin's gauge thread may answer late on a loaded computer
     z9::laser::LinkLaserMachine linked(link, gauge);
     TimedMachine lm(linked);
     z9::laser::BasicData basic;

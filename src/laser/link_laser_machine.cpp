@@ -7,11 +7,12 @@
 namespace z9::laser {
 
 bool LinkLaserMachine::moveTo(double xUm, double yUm) {
-    // The move reads the position it starts from itself. A read that goes unanswered on a busy
-    // computer refuses the move before anything is sent, at once (a move that ran out of time
-    // returns only after its whole wait): the position is then read again, up to ten tries (each
-    // waits the line's check time), and the move asked once more. No read of our own before a move
-    // whose start read answers: one position frame less on the wire per point.
+    // The move reads the position it starts from itself (or keeps the previous move's end read, see
+    // ControllerLink::kEndReadHoldsMs). A read that goes unanswered on a busy computer refuses the
+    // move before anything is sent, at once (a move that ran out of time returns only after its
+    // whole wait): the position is then read again, up to ten tries (each waits the line's check
+    // time), and the move asked once more. No read of our own before a move whose start read
+    // answers: one position frame less on the wire per point.
     constexpr int kReadTries = 10;
     const bool canMove = link_.settings.machineType >= 4 && link_.state.connected;
     const auto t0 = std::chrono::steady_clock::now();

@@ -297,6 +297,7 @@ void AcsPanels::openRun(AcsAxis axis, bool secondRun) {
     runError_->setText(QStringLiteral("0"));
     runProgress_->setRange(0, 1);
     runProgress_->setValue(0);
+    runProgress_->setTextVisible(false);
     runOk_->setText(QString::fromStdString(run_->okCaption()));
     runOk_->setEnabled(false);
     runDo_->setEnabled(true);
@@ -359,6 +360,7 @@ void AcsPanels::runClick(bool down) {
     runOk_->setEnabled(false);
     runProgress_->setRange(0, range.points());
     runProgress_->setValue(0);
+    runProgress_->setTextVisible(true);
     const AcsBand band = run.measureBand(*site_, range, cal.calX, cal.calY, haveStandard ? &standard : nullptr, settleMs,
                                          [this](const AcsPoint& p) {
                                              runError_->setText(QString::number(p.index) + number(") %.4f", p.errorUm / 1000.0));
@@ -609,6 +611,7 @@ void AcsPanels::acsReportClick(AcsAxis axis) {
     fillReportGrid();
     reportProgress_->setRange(0, 1);
     reportProgress_->setValue(0);
+    reportProgress_->setTextVisible(false);
     recaption();
     showPanel(reportPanel_);
 }
@@ -652,6 +655,7 @@ void AcsPanels::reportRunClick(bool down) {
     fillReportGrid();
     reportProgress_->setRange(0, range.points());
     reportProgress_->setValue(0);
+    reportProgress_->setTextVisible(true);
     const auto& cal = station_.calibration.current();
     reportSite_->buttonDown = true;
     const bool ok = measureReport(*reportSite_, reportAxis_, range, cal.calX, cal.calY, settleMs, report_, &why,

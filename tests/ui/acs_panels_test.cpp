@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -19,10 +21,14 @@
 #include <string>
 
 #include "command_output.h"
+#include "coords/compensation_table.h"
 #include "reports/print_host.h"
+#include "shell/atomic_file.h"
+#include "shell/scripted_host.h"
 #include "shell/texts.h"
 #include "ui/acs_panels.h"
 #include "ui/form_pass.h"
+#include "ui/language_menu.h"
 #include "ui/linked_twin_window.h"
 #include "ui/print_menu.h"
 
@@ -245,6 +251,107 @@ TEST(AcsPanels, RefusalsLeaveTheFilesAndSeparationWritesTheStandard) {
     ASSERT_EQ(s.size(), 21u) << "the marks the source has beyond mark 100, none made up";
     EXPECT_NEAR(*s.at(0.0), 0.0, 1e-9);
     EXPECT_NEAR(*s.at(10.0), 10.0001, 1e-9);
+}
+
+// Both tables active (one band each, straight), written as a run writes them and loaded.
+void writeTables(Station& s) {
+    CompensationService service(s.home.file("CAL"));
+    std::filesystem::create_directories(service.folder());
+    for (AcsAxis a : {AcsAxis::X, AcsAxis::Y}) {
+        ASSERT_TRUE(writeFileAtomic(bandFileName(service.mainFile(a), 0.0),
+                                    compensationBandText(100, {0.0, 100000.0}, {0.0, 100000.0})));
+        ASSERT_TRUE(writeFileAtomic(service.mainFile(a), compensationMainText(2, {0.0})));
+    }
+    reloadCompensation(s);
+    ASSERT_TRUE(s.coords.tableX.active() && s.coords.tableY.active());
+}
+
+bool hasChinese(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x2E80) return true;
+    return false;
+}
+
+TEST(AcsPanels, SquarenessFromTwoDiagonalsAndThePanelsInEnglish) {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    StationWindow window(StationSetup{dir.path().toStdString(), false, false, {}}, host);
+    window->show();
+    Station& s = *window.station;
+    window->accessCheck = [](PassGroup g) { return g == PassGroup::Compensation; };
+    writeTables(s);
+    auto* square = window->findChild<QWidget*>(QStringLiteral("PanelACSA"));
+    auto* cal = window->findChild<QPushButton*>(QStringLiteral("ButtonACSACal"));
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("ButtonACSAOK"));
+
+    // A list with records is dropped only when the operator agrees.
+    MeasureRecord other = MeasureRecord::zero();
+    other.kind = 1;
+    s.list.appendCopy(other);
+    host.answers = {false};
+    window->action("ACSA")->trigger();
+    EXPECT_FALSE(square->isVisible());
+    EXPECT_EQ(s.list.count(), 1);
+    host.answers = {true};
+    window->action("ACSA")->trigger();
+    ASSERT_TRUE(square->isVisible());
+    EXPECT_EQ(s.list.count(), 0);
+
+    // One record is not two diagonals; the diagonals 141.421 and 141.435 mm give about 9.9e-5 rad.
+    s.list.appendCopy(other);
+    cal->click();
+    EXPECT_EQ(host.messages.back(), text(6402));
+    EXPECT_FALSE(ok->isEnabled());
+    s.list.clearList();
+    for (double d : {141421.0, 141435.0}) {
+        MeasureRecord r = MeasureRecord::zero();
+        r.kind = 11;  // distance of two points
+        r.value1 = d;
+        s.list.appendCopy(r);
+    }
+    cal->click();
+    ASSERT_TRUE(ok->isEnabled());
+    ok->click();
+    EXPECT_FALSE(square->isVisible());
+    EXPECT_NEAR(s.coords.settings.rightAngleCompen, 9.9e-5, 0.1e-5);
+    const double stored = s.coords.settings.rightAngleCompen;
+    EXPECT_NE(readFile(std::filesystem::path(dir.path().toStdString()) / "CAL" / "ACSDataA.TXT").find("RightAngleCompen:"),
+              std::string::npos);
+    // Opening the panel measures without the squareness; Cancel brings the stored one back.
+    window->action("ACSA")->trigger();
+    EXPECT_EQ(s.coords.settings.rightAngleCompen, 0.0);
+    window->findChild<QPushButton*>(QStringLiteral("ButtonACSACancel"))->click();
+    EXPECT_NEAR(s.coords.settings.rightAngleCompen, stored, 1e-9);
+
+    // In English every caption of the menus and panels is English and fits its button.
+    auto* lang = window->findChild<LanguageMenu*>();
+    const auto& packs = lang->library().list();
+    for (std::size_t i = 0; i < packs.size(); ++i)
+        if (packs[i].file == "en.lang") lang->items()[i]->trigger();
+    ASSERT_FALSE(hasChinese(window->action("ACSX")->text()));
+    std::vector<QString> wrong;
+    for (const char* name : {"ACSX", "ACSY", "ACSX2", "ACSY2", "ACSA", "ACSReportX", "ACSReportY", "GlassSTDSeparate"}) {
+        const QString t = window->action(name)->text();
+        if (t.isEmpty() || hasChinese(t) || t.startsWith(QLatin1Char('#'))) wrong.push_back(QString::fromLatin1(name) + ": " + t);
+    }
+    for (auto [open, name] : {std::pair{"ACSX", "PanelACS"}, std::pair{"ACSA", "PanelACSA"}, std::pair{"ACSReportY", "PanelACSReport"}}) {
+        window->action(open)->trigger();
+        QWidget* p = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(p->isVisible()) << name;
+        if (std::string(name) == "PanelACS") window->grab().save(QStringLiteral(Z9_BIN_DIR "/acs_run_panel_en.png"));
+        for (QLabel* l : p->findChildren<QLabel*>())
+            if (hasChinese(l->text()) || l->text().startsWith(QLatin1Char('#'))) wrong.push_back(l->objectName() + ": " + l->text());
+        for (QPushButton* b : p->findChildren<QPushButton*>())
+            if (hasChinese(b->text()) || b->fontMetrics().horizontalAdvance(b->text()) > b->contentsRect().width() - 8)
+                wrong.push_back(b->objectName() + ": " + b->text());
+        if (auto* grid = p->findChild<QTableWidget*>())
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (hasChinese(grid->horizontalHeaderItem(c)->text())) wrong.push_back(grid->horizontalHeaderItem(c)->text());
+    }
+    window->closeAllPanels();
+    EXPECT_TRUE(wrong.empty()) << wrong.front().toStdString();
+    window.reset();
+    resetTexts();
 }
 
 }  // namespace

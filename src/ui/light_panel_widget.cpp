@@ -7,12 +7,11 @@
 
 #include "link/controller_link.h"
 #include "link/light_panel.h"
+#include "ui/caption_table.h"
 
 namespace z9::ui {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 void paintButton(QPushButton* b, const QColor& c) {
     b->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080; border-radius: 7px;").arg(c.name()));
@@ -29,7 +28,7 @@ int barRow(const QProgressBar* bar, const QMouseEvent* e) {
 LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWidget* parent)
     : QWidget(parent), link_(link), panel_(panel) {
     setObjectName(QStringLiteral("PanelLight"));
-    auto* group = new QGroupBox(u8("光源調整"), this);  // gbLight "light adjuster"
+    auto* group = new QGroupBox(caption("gbLight"), this);  // the light adjuster
     group->setObjectName(QStringLiteral("gbLight"));
     group->setGeometry(0, 0, 182, 88);  // the section buttons and the bottom bar inside it too
     group_ = group;
@@ -42,16 +41,14 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
     top_->installEventFilter(this);
     inner_ = new QPushButton(group);
     inner_->setObjectName(QStringLiteral("cbtInner"));
-    inner_->setToolTip(u8("內圈 / 外圈"));
     inner_->setGeometry(30, 16, 16, 16);
-    topFull_ = new QPushButton(u8("全"), group);
+    topFull_ = new QPushButton(caption("btTopLightFull"), group);
     topFull_->setObjectName(QStringLiteral("btTopLightFull"));
     topFull_->setGeometry(28, 62, 36, 20);
 
     for (int k = 0; k < 8; ++k) {
         auto* b = new QPushButton(group);
         b->setObjectName(QStringLiteral("cbt%1").arg(k + 1));
-        b->setToolTip(u8("分區光源 %1").arg(k + 1));
         b->setGeometry(74 + 18 * (k % 2), 16 + 17 * (k / 2), 16, 16);
         connect(b, &QPushButton::clicked, this, [this, k] {
             panel_.sectionClick(k);
@@ -65,9 +62,8 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
     bottom_->setRange(0, 255);
     bottom_->setTextVisible(false);
     bottom_->setGeometry(118, 16, 16, 66);
-    bottom_->setToolTip(u8("底光"));
     bottom_->installEventFilter(this);
-    bottomFull_ = new QPushButton(u8("全"), group);
+    bottomFull_ = new QPushButton(caption("btDownLightFull"), group);
     bottomFull_->setObjectName(QStringLiteral("btDownLightFull"));
     bottomFull_->setGeometry(140, 62, 36, 20);
 
@@ -83,7 +79,15 @@ LightPanelWidget::LightPanelWidget(ControllerLink& link, LightPanel& panel, QWid
         panel_.bottomFullClick();
         showLights();
     });
+    showHints();
     showLights();
+}
+
+void LightPanelWidget::showHints() {
+    inner_->setToolTip(tx(1711));
+    for (int k = 0; k < 8; ++k)
+        sections_[static_cast<std::size_t>(k)]->setToolTip(tx(1713) + QLatin1Char(' ') + QString::number(k + 1));
+    bottom_->setToolTip(tx(1714));
 }
 
 void LightPanelWidget::showLights() {

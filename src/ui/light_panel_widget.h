@@ -21,6 +21,8 @@ public:
     LightPanelWidget(ControllerLink& link, LightPanel& panel, QWidget* parent);
     // Shows the stored levels, the section colours and which controls are fitted.
     void showLights();
+    // The hints of the bars and buttons in the current language (again after a language switch).
+    void showHints();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

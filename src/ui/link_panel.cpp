@@ -13,14 +13,11 @@
 #include <QTimer>
 
 #include "ui/caption_table.h"
+#include "ui/language_menu.h"
 #include "ui/light_panel_widget.h"
 #include "ui/main_window.h"
 
 namespace z9::ui {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 LinkPanel::LinkPanel(MainWindow& window, Station& station) : QObject(&window), window_(window), station_(station) {
     setObjectName(QStringLiteral("LinkPanel"));
@@ -61,7 +58,7 @@ void LinkPanel::buildControls() {
     labelY_->setText(QStringLiteral("Y = 0.000"));
     labelZ_->setText(QStringLiteral("Z = 0.000"));
     labelC_->setText(QStringLiteral("C = 0.0"));
-    auto* origin = new QPushButton(u8("設為原點"), box);
+    auto* origin = new QPushButton(caption("ButtonOriginPoint"), box);
     origin->setObjectName(QStringLiteral("ButtonOriginPoint"));
     origin->setGeometry(4, 72, 100, 24);
     connect(origin, &QPushButton::clicked, this, [this] { buttonOriginPointClick(); });
@@ -69,7 +66,6 @@ void LinkPanel::buildControls() {
     for (int k = 0; k < 8; ++k) {
         auto* b = new QPushButton(QString::number(k + 1), tab);
         b->setObjectName(QStringLiteral("btGo%1").arg(k + 1));
-        b->setToolTip(u8("左鍵：移到記憶位置 %1；右鍵：記憶目前位置").arg(k + 1));
         b->setGeometry(836 + 22 * k, 452, 21, 28);
         b->installEventFilter(this);
         connect(b, &QPushButton::clicked, this, [this, k] { btGoClick(k); });
@@ -85,18 +81,30 @@ void LinkPanel::buildControls() {
     homingText_->setAlignment(Qt::AlignCenter);
     homingText_->setGeometry(122, 195, 460, 80);  // wide enough for the homing line at 14 pt
     homingText_->hide();
+
+    showHints();
+    if (auto* lang = window_.findChild<LanguageMenu*>())
+        connect(lang, &LanguageMenu::languageChanged, this, [this] { showHints(); });
+}
+
+// Hints of the Go buttons and the light panel in the current language (the caption table does the
+// captions).
+void LinkPanel::showHints() {
+    for (int k = 0; k < 8; ++k)
+        goButtons_[static_cast<std::size_t>(k)]->setToolTip(tx(1701) + QLatin1Char(' ') + QString::number(k + 1) + tx(1702));
+    if (lights_) lights_->showHints();
 }
 
 void LinkPanel::buildMenu() {
-    QMenu* m = window_.ensureMenu(QStringLiteral("miSystem"), u8("系統(&Y)"));
+    QMenu* m = window_.ensureMenu(QStringLiteral("miSystem"), caption("miSystem"));
     m->addSeparator();
-    connect(window_.addMenuItem(m, QStringLiteral("GoHome"), QStringLiteral("Go Home")), &QAction::triggered, this,
+    connect(window_.addMenuItem(m, QStringLiteral("GoHome"), caption("GoHome")), &QAction::triggered, this,
             [this] { goHomeClick(); });
-    connect(window_.addMenuItem(m, QStringLiteral("miWorkStart"), u8("設定工作起點")), &QAction::triggered, this,
+    connect(window_.addMenuItem(m, QStringLiteral("miWorkStart"), caption("miWorkStart")), &QAction::triggered, this,
             [this] { miWorkStartClick(); });
-    connect(window_.addMenuItem(m, QStringLiteral("miGotoWorkStart"), u8("回工作起點")), &QAction::triggered, this,
+    connect(window_.addMenuItem(m, QStringLiteral("miGotoWorkStart"), caption("miGotoWorkStart")), &QAction::triggered, this,
             [this] { miGotoWorkStartClick(); });
-    autoGotoWorkStart_ = window_.addMenuItem(m, QStringLiteral("miAutoGotoWorkStart"), u8("自動回工作起點"));
+    autoGotoWorkStart_ = window_.addMenuItem(m, QStringLiteral("miAutoGotoWorkStart"), caption("miAutoGotoWorkStart"));
     autoGotoWorkStart_->setCheckable(true);
     connect(autoGotoWorkStart_, &QAction::triggered, this, [this] { miAutoGotoWorkStartClick(); });
 }

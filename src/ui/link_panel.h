@@ -32,6 +32,7 @@ public:
     void goHomeClick();
     void btGoMouseRight(int tag);  // right press: store
     void btGoClick(int tag);       // click: move there
+    void showHints();
     void miWorkStartClick();
     void miGotoWorkStartClick();
     void miAutoGotoWorkStartClick();

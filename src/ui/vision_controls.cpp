@@ -11,10 +11,16 @@
 
 #include "measure/auto_circle.h"
 #include "measure/frame_levels.h"
+#include "ui/caption_table.h"
+#include "ui/language_menu.h"
 
 namespace z9::ui {
 
 namespace {
+
+// The circle types of cbbCircleType, in the order of measure::CircleType.
+constexpr int kTextFirstCircleType = 1720;
+constexpr int kCircleTypes = 5;
 QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, int x, int y) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -28,10 +34,16 @@ QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, int x,
 VisionControls::VisionControls(QWidget* page, Station& station, std::function<void()> refresh, QObject* parent)
     : QObject(parent), station_(station), refresh_(std::move(refresh)) {
     setObjectName(QStringLiteral("VisionControls"));
+    // The caption table re-captions the group and its button; the circle types are this control's.
+    if (auto* lang = page->window()->findChild<LanguageMenu*>())
+        connect(lang, &LanguageMenu::languageChanged, this, [this] {
+            for (int k = 0; k < kCircleTypes && k < circleType_->count(); ++k)
+                circleType_->setItemText(k, tx(kTextFirstCircleType + k));
+        });
 
     circleType_ = new QComboBox(page);
     circleType_->setObjectName(QStringLiteral("cbbCircleType"));
-    for (const char* item : {"正圓", "十字圓", "環形圓", "半圓", "橢圓"}) circleType_->addItem(QString::fromUtf8(item));
+    for (int k = 0; k < kCircleTypes; ++k) circleType_->addItem(tx(kTextFirstCircleType + k));
     circleType_->setGeometry(830, 484, 178, 24);
     circleType_->setCurrentIndex(static_cast<int>(station_.vision().circleType));
     connect(circleType_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -41,7 +53,7 @@ VisionControls::VisionControls(QWidget* page, Station& station, std::function<vo
         measure::clearTarget(v.target);  // the next circle starts from the image centre
     });
 
-    group_ = new QGroupBox(QStringLiteral("Gray Level"), page);
+    group_ = new QGroupBox(caption("GroupBoxGL"), page);
     group_->setObjectName(QStringLiteral("GroupBoxGL"));
     group_->setGeometry(830, 512, 178, 68);
     auto* whiteLabel = new QLabel(QStringLiteral("W"), group_);
@@ -60,7 +72,7 @@ VisionControls::VisionControls(QWidget* page, Station& station, std::function<vo
     QToolButton* blackDown = arrow(group_, "GLBlackDown", Qt::DownArrow, 66, 53);
     autoButton_ = new QToolButton(group_);
     autoButton_->setObjectName(QStringLiteral("sbtGLAuto"));
-    autoButton_->setText(QStringLiteral("Auto"));
+    autoButton_->setText(caption("sbtGLAuto"));
     autoButton_->setCheckable(true);
     autoButton_->setChecked(station_.vision().autoLevels);
     autoButton_->setGeometry(100, 28, 66, 26);

@@ -1,6 +1,7 @@
-// The video page, the laser and the system setup panels in every shipped language: no Chinese left
-// in English, no caption cut off, the way back to Chinese; and the window's keys on the twin: the
-// light keys reach the light controller, Enter takes one step at a time and repeats the last command.
+// The video page (aid, position, lights, edge finding), the laser and the system setup panels in
+// every shipped language: no Chinese left in English, no caption cut off, the way back to Chinese;
+// and the window's keys on the twin: the light keys reach the light controller, Enter takes one step
+// at a time and repeats the last command.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -45,8 +46,10 @@ bool hasChinese(const QString& s) {
 }
 
 // The panels of this test, by object name (widgets, dialogs and menus).
-const char* const kPanels[] = {"GroupBoxAid",       "ButtonStart",   "PanelLaser",     "PanelLaserHighOn4Point",
-                               "PanelSystemSetup",  "PanelVideoMessage", "LaserBasicData", "SpeedButtonLaser"};
+const char* const kPanels[] = {"GroupBoxAid",      "ButtonStart",       "PanelLaser",     "PanelLaserHighOn4Point",
+                               "PanelSystemSetup", "PanelVideoMessage", "LaserBasicData", "SpeedButtonLaser",
+                               "PanelPosition",    "PanelLight",        "cbbCircleType",  "GroupBoxGL",
+                               "btGo1",            "btGo8"};
 const char* const kMenus[] = {"Laser", "miPicture"};
 
 struct Caption {
@@ -69,6 +72,7 @@ void collect(QWidget* w, std::vector<Caption>& out) {
             for (int i = 0; i < t->columnCount(); ++i)
                 if (auto* h = t->horizontalHeaderItem(i)) out.push_back({name + QStringLiteral(" title"), h->text()});
         if (c->isWindow()) out.push_back({name + QStringLiteral(" window title"), c->windowTitle()});
+        if (!c->toolTip().isEmpty()) out.push_back({name + QStringLiteral(" hint"), c->toolTip()});
     }
 }
 
@@ -175,11 +179,18 @@ TEST(PanelLanguage, BackToChineseRecaptionsThePanels) {
     f.choose("en.lang");
     EXPECT_EQ(aid->title(), QStringLiteral("Measuring aid"));
     EXPECT_EQ(laserGrid->horizontalHeaderItem(0)->text(), QStringLiteral("Point"));
+    EXPECT_EQ(f.window->findChild<QComboBox*>(QStringLiteral("cbbCircleType"))->itemText(0), QStringLiteral("Round"));
+    EXPECT_EQ(f.window->findChild<QPushButton*>(QStringLiteral("btGo2"))->toolTip(),
+              QStringLiteral("Left click: go to stored position 2; right click: store the current position here"));
     f.choose("zh-TW.lang");
     EXPECT_EQ(aid->title(), chineseAid);
     EXPECT_EQ(laserGrid->horizontalHeaderItem(0)->text(), QString::fromUtf8("點別"));
     EXPECT_EQ(f.window->findChild<QLabel*>(QStringLiteral("LabeledWaitTime"))->text(), QString::fromUtf8("機台移動時等待時間 (mSec)"));
     EXPECT_EQ(f.window->findChild<QPushButton*>(QStringLiteral("btVedioMOK"))->text(), QString::fromUtf8("確  定"));
+    auto* circles = f.window->findChild<QComboBox*>(QStringLiteral("cbbCircleType"));
+    EXPECT_EQ(circles->itemText(0), QString::fromUtf8("正圓"));
+    EXPECT_EQ(circles->count(), 5);
+    EXPECT_EQ(f.window->findChild<QPushButton*>(QStringLiteral("cbt3"))->toolTip(), QString::fromUtf8("分區光源 3"));
     // The gauge button keeps its state's caption through a switch.
     auto* gauge = f.window->findChild<QPushButton*>(QStringLiteral("SpeedButtonLaser"));
     EXPECT_EQ(gauge->text(), QStringLiteral("OFF"));

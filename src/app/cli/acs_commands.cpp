@@ -79,6 +79,8 @@ struct Bench {
             std::fprintf(stderr, "%s: the simulated machine did not start\n", who);
             return app::kExitRefused;
         }
+        // --settle-ms 0: the twin does not shake, so no settling pause after the moves either.
+        if (c.settleMs == 0) station->link.settings.autoRecheckDelayMs = 0;
         return app::kExitOk;
     }
 

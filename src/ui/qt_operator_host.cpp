@@ -57,8 +57,13 @@ int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const 
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        const int titleWidth = QFontMetrics(box.font()).horizontalAdvance(title) + 140;
-        label->setMinimumWidth(std::min(titleWidth, 640) - 60);
+        // The box's own wrapping misjudges lines of Chinese without spaces: the longest line sets the
+        // width too.
+        const QFontMetrics fm(label->font());
+        int textWidth = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) textWidth = std::max(textWidth, fm.horizontalAdvance(line) + 12);
+        const int titleWidth = QFontMetrics(box.font()).horizontalAdvance(title) + 140 - 60;
+        label->setMinimumWidth(std::min(std::max(titleWidth, textWidth), 580));
     }
     return box.exec();
 }

@@ -27,6 +27,7 @@
 #include "shell/scripted_host.h"
 #include "shell/texts.h"
 #include "ui/acs_panels.h"
+#include "ui/caption_table.h"
 #include "ui/form_pass.h"
 #include "ui/language_menu.h"
 #include "ui/linked_twin_window.h"
@@ -251,6 +252,32 @@ TEST(AcsPanels, RefusalsLeaveTheFilesAndSeparationWritesTheStandard) {
     ASSERT_EQ(s.size(), 21u) << "the marks the source has beyond mark 100, none made up";
     EXPECT_NEAR(*s.at(0.0), 0.0, 1e-9);
     EXPECT_NEAR(*s.at(10.0), 10.0001, 1e-9);
+}
+
+TEST(AcsPanels, SecondLineIsWrittenToItsOwnFileAfterTheTable) {
+    AcsWindow t;
+    t.window->accessCheck = [](PassGroup) { return true; };
+    ASSERT_TRUE(t.moveTo(630000.0, 0.0));
+    t.window->action("ACSY")->trigger();
+    t.setEdit("EditACSEnd", "100");
+    t.setEdit("EditACSInterval", "100");
+    // Yes to the second line: the band is kept and the panel asks for the second line.
+    t.host.answers = {true};
+    t.click("SpeedButtonACSDo");
+    ASSERT_EQ(t.host.questions.back(), text(6054)) << t.lastMessage();
+    EXPECT_EQ(t.find<QLabel>("LabelACSTitle")->text(), tx(4017));
+    EXPECT_FALSE(t.button("ButtonACSOK")->isEnabled());
+    t.click("SpeedButtonACSDo");
+    ASSERT_TRUE(t.button("ButtonACSOK")->isEnabled()) << t.lastMessage();
+    t.click("ButtonACSOK");
+    EXPECT_FALSE(t.button("SpeedButtonACSDo")->isEnabled()) << "a second line keeps one band";
+    t.click("ButtonACSFinish");
+    const std::string main = readFile(t.cal("ACSDataY.TXT"));
+    EXPECT_NE(main.find("TotalSect: 1"), std::string::npos) << main;
+    const std::string second = readFile(t.cal("ACSDataY2.TXT"));
+    EXPECT_NE(second.find("TotalACS: 2"), std::string::npos) << second;
+    EXPECT_TRUE(t.station->coords.tableY.active());
+    EXPECT_FALSE(t.station->coords.tableX.active());
 }
 
 // Both tables active (one band each, straight), written as a run writes them and loaded.

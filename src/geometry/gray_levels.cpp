@@ -1,17 +1,42 @@
 #include "geometry/gray_levels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
 namespace z9 {
 
+namespace {
+
+// Counts of each gray value. Neighbouring pixels of a picture are mostly alike, so one table would
+// make every increment wait for the one before; four tables taken in turn let them overlap.
+std::array<long long, 256> histogram(std::span<const std::uint8_t> gray) {
+    std::array<long long, 256> hist{};
+    constexpr std::size_t kChunk = std::size_t{1} << 30;  // four 32-bit counters never overflow
+    for (std::size_t start = 0; start < gray.size(); start += kChunk) {
+        const std::span<const std::uint8_t> part = gray.subspan(start, std::min(kChunk, gray.size() - start));
+        std::array<std::array<std::uint32_t, 256>, 4> t{};
+        std::size_t i = 0;
+        for (; i + 4 <= part.size(); i += 4) {
+            ++t[0][part[i]];
+            ++t[1][part[i + 1]];
+            ++t[2][part[i + 2]];
+            ++t[3][part[i + 3]];
+        }
+        for (; i < part.size(); ++i) ++t[0][part[i]];
+        for (int v = 0; v < 256; ++v) hist[v] += static_cast<long long>(t[0][v]) + t[1][v] + t[2][v] + t[3][v];
+    }
+    return hist;
+}
+
+}  // namespace
+
 bool AutoGetGL(std::span<const std::uint8_t> gray, int width, int height, int& a, int& b, int) {
     a = b = 0;
     if (width <= 0 || height <= 0 || gray.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
-    std::array<long long, 256> hist{};
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < n; ++i) ++hist[gray[i]];
+    const std::array<long long, 256> hist = histogram(gray.first(n));
     // Otsu: the split that maximises the between-class variance.
     double total = 0.0;
     for (int i = 0; i < 256; ++i) total += double(i) * double(hist[i]);

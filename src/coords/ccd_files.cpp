@@ -8,8 +8,13 @@
 #include "shell/c_numbers.h"
 #include "shell/line_reader.h"
 #include "shell/operator_host.h"
+#include "shell/texts.h"
 
 namespace z9 {
+
+std::string ccdSaveFailedMessage() { return text(6600); }
+std::string ccdNotCalibrationMessage() { return text(6601); }
+std::string ccdUnreadableMessage() { return text(6602); }
 
 namespace {
 
@@ -103,7 +108,7 @@ std::string formatNamedCcd(double calX, double calY) {
 
 bool writeNamedCcd(const std::filesystem::path& path, double calX, double calY, OperatorHost* host) {
     if (calibrationProblem(calX, calY) || !writeFileAtomic(path, formatNamedCcd(calX, calY))) {
-        if (host) host->showMessage(kCcdSaveFailedMessage);
+        if (host) host->showMessage(ccdSaveFailedMessage());
         return false;
     }
     return true;

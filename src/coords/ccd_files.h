@@ -11,11 +11,10 @@ namespace z9 {
 
 class OperatorHost;
 
-inline constexpr const char* kCcdSaveTitle = "儲存 CCD 倍率檔";
-inline constexpr const char* kCcdLoadTitle = "讀取 CCD 倍率檔";
-inline constexpr const char* kCcdSaveFailedMessage = "無法開啟這個 CCD 倍率檔。";
-inline constexpr const char* kCcdNotCalibrationMessage = "這個檔案不是倍率檔，無法讀取 CCD 的倍率。";
-inline constexpr const char* kCcdUnreadableMessage = "無法讀取這個 CCD 倍率檔，請重新設定這個 CCD 倍率。";
+// Messages about CCD calibration files, in the loaded language.
+std::string ccdSaveFailedMessage();       // the file could not be written
+std::string ccdNotCalibrationMessage();   // the file holds no calibration
+std::string ccdUnreadableMessage();       // the file's calibration cannot be used
 
 // Why (calX, calY) cannot be a calibration: not finite, zero or less, or one more than twice the
 // other. Empty when they can.
@@ -42,7 +41,7 @@ CcdFileRead readCcdFile(const std::filesystem::path& path);
 
 // "#CCD 倍率" (Big5), the two keys, "#END".
 std::string formatNamedCcd(double calX, double calY);
-// Writes atomically; failure shows kCcdSaveFailedMessage through `host`. Refuses unusable values.
+// Writes atomically; failure shows ccdSaveFailedMessage() through `host`. Refuses unusable values.
 bool writeNamedCcd(const std::filesystem::path& path, double calX, double calY, OperatorHost* host);
 
 }  // namespace z9

@@ -32,9 +32,7 @@ fs::path reportFolder(const HomeFolder& home) { return home.file("DATA\\REP"); }
 fs::path autosavePath(const HomeFolder& home) { return home.file("AutoSave.tmp"); }
 fs::path reportFormatPath(const HomeFolder& home) { return home.file("DataForm.FMD"); }
 
-const char* oldFileMessage() {
-    return "這是舊版的程式，請先設定好CCD倍率，再載入這個檔案；\n\n當確定自動執行無誤後，請再重新儲存一次，以符合新版的檔案格式。";
-}
+std::string oldFileMessage() { return text(6603); }
 
 std::string calibrationMessage(double c, double lensDisplayFactor) {
     char buf[128];

@@ -105,6 +105,6 @@ void deleteAutosave(const HomeFolder& home);
 // The calibration text shown after loading a file that carries calibration c.
 std::string calibrationMessage(double c, double lensDisplayFactor);
 // The notice shown for files without a calibration value.
-const char* oldFileMessage();
+std::string oldFileMessage();
 
 }  // namespace z9

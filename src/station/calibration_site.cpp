@@ -218,7 +218,7 @@ bool storeCalibration(Station& s, double calX, double calY, CalibrationTarget ta
 bool loadNamedCalibration(Station& s, const std::string& path) {
     const CcdFileRead r = readCcdFile(path);
     if (r.status != CcdFileStatus::Loaded) {
-        s.host().showMessage(r.status == CcdFileStatus::Unreadable ? kCcdUnreadableMessage : kCcdNotCalibrationMessage);
+        s.host().showMessage(r.status == CcdFileStatus::Unreadable ? ccdUnreadableMessage() : ccdNotCalibrationMessage());
         return false;
     }
     s.calibration.setScale(r.values.calX, r.values.calY);

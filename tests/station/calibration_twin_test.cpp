@@ -168,7 +168,7 @@ TEST(CalibrationTwin, OneChangeReachesEveryUser) {
     EXPECT_DOUBLE_EQ(held.calX, 150.0);
     std::ofstream(t.home.path / "bad.CCD") << "CCDCalibrationX: 0\nCCDCalibrationY: 100\n";
     EXPECT_FALSE(loadNamedCalibration(*t.s, (t.home.path / "bad.CCD").string()));
-    EXPECT_EQ(t.host.messages.back(), kCcdNotCalibrationMessage);
+    EXPECT_EQ(t.host.messages.back(), ccdNotCalibrationMessage());
     EXPECT_DOUBLE_EQ(held.calX, 150.0);
     // The lens value: 2.0 at M = 200 gives the factor 100, shown as "62.5(2.0)".
     ASSERT_TRUE(storeCalibration(*t.s, 200.0, 200.0));

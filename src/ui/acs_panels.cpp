@@ -13,7 +13,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "coords/acs_squareness.h"
@@ -22,12 +21,12 @@
 #include "reports/paged_document.h"
 #include "reports/precision_report_page.h"
 #include "shell/atomic_file.h"
-#include "shell/c_numbers.h"
 #include "shell/texts.h"
 #include "ui/caption_table.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
 #include "ui/print_menu.h"
+#include "ui/tool_panel.h"
 
 namespace z9::ui {
 
@@ -49,21 +48,9 @@ constexpr int kCantOpenFileId = 6400, kTablesFirstId = 6401, kSquareRefusedId = 
 
 std::string str(int id) { return tx(id).toStdString(); }
 
-QString number(const char* format, double v) {
-    char buf[64];
-    const CNumbers cNumbers;
-    std::snprintf(buf, sizeof buf, format, v);
-    return QString::fromLatin1(buf);
-}
+QString number(const char* format, double v) { return cNumber(format, v); }
 
-QWidget* panel(QWidget* parent, const char* name) {
-    auto* p = new QWidget(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(712, 56, 304, 392);
-    p->setAutoFillBackground(true);
-    p->hide();
-    return p;
-}
+QWidget* panel(QWidget* parent, const char* name) { return makeToolPanel(parent, name); }
 
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int w = 140) {
     auto* b = new QPushButton(parent);

@@ -8,15 +8,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdio>
 
 #include "coords/ccd_files.h"
-#include "shell/c_numbers.h"
 #include "shell/texts.h"
 #include "ui/caption_table.h"
 #include "ui/form_scan_area.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
+#include "ui/tool_panel.h"
 #include "video/picture_state.h"
 
 namespace z9::ui {
@@ -25,19 +24,11 @@ namespace {
 
 QString name(const char* objectName) { return QString::fromLatin1(objectName); }
 
-QString number(const char* format, double v) {
-    char buf[128];
-    const CNumbers cNumbers;
-    std::snprintf(buf, sizeof buf, format, v);
-    return QString::fromLatin1(buf);
-}
+QString number(const char* format, double v) { return cNumber(format, v); }
 
 // A procedure panel; its title label is "<name>Title", captioned from the caption table.
 QWidget* panel(QWidget* parent, const char* name) {
-    auto* p = new QWidget(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(712, 56, 304, 392);
-    p->setAutoFillBackground(true);
+    QWidget* p = makeToolPanel(parent, name);
     const std::string title = std::string(name) + "Title";
     auto* t = new QLabel(caption(title), p);
     t->setObjectName(QString::fromStdString(title));
@@ -45,7 +36,6 @@ QWidget* panel(QWidget* parent, const char* name) {
     QFont f = t->font();
     f.setBold(true);
     t->setFont(f);
-    p->hide();
     return p;
 }
 

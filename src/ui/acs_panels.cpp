@@ -48,9 +48,7 @@ constexpr int kCantOpenFileId = 6400, kTablesFirstId = 6401, kSquareRefusedId = 
 
 std::string str(int id) { return tx(id).toStdString(); }
 
-QString number(const char* format, double v) { return cNumber(format, v); }
 
-QWidget* panel(QWidget* parent, const char* name) { return makeToolPanel(parent, name); }
 
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int w = 140) {
     auto* b = new QPushButton(parent);
@@ -222,7 +220,7 @@ bool AcsPanels::eventFilter(QObject* watched, QEvent* event) {
 
 void AcsPanels::buildRunPanel() {
     QWidget* tab = window_.videoTab();
-    runPanel_ = panel(tab, "PanelACS");
+    runPanel_ = makeToolPanel(tab, "PanelACS");
     runTitle_ = titleLabel(runPanel_, "LabelACSTitle");
     runPrompt_ = label(runPanel_, "LabelACSPrompt", 4, 26, 296, 66);
     runPrompt_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -350,7 +348,7 @@ void AcsPanels::runClick(bool down) {
     runProgress_->setTextVisible(true);
     const AcsBand band = run.measureBand(*site_, range, cal.calX, cal.calY, haveStandard ? &standard : nullptr, settleMs,
                                          [this](const AcsPoint& p) {
-                                             runError_->setText(QString::number(p.index) + number(") %.4f", p.errorUm / 1000.0));
+                                             runError_->setText(QString::number(p.index) + cNumber(") %.4f", p.errorUm / 1000.0));
                                              runProgress_->setValue(p.index + 1);
                                          });
     busy_ = false;
@@ -437,7 +435,7 @@ void AcsPanels::abandonRun() {
 
 void AcsPanels::buildSquarenessPanel() {
     QWidget* tab = window_.videoTab();
-    squarePanel_ = panel(tab, "PanelACSA");
+    squarePanel_ = makeToolPanel(tab, "PanelACSA");
     setColour(squarePanel_, QColor(181, 255, 181));
     squareTitle_ = titleLabel(squarePanel_, "LabelACSATitle");
     squareText_ = label(squarePanel_, "LabelACSAPrompt", 4, 26, 296, 88);
@@ -474,7 +472,7 @@ void AcsPanels::acsAClick() {
     c.alignedAngle = c.angleOffset = c.rotationAngle = 0.0;
     squareOpen_ = true;
     squareValue_.reset();
-    squareCurrent_->setText(tx(kSquareCurrentId) + number(" %.8f", current));
+    squareCurrent_->setText(tx(kSquareCurrentId) + cNumber(" %.8f", current));
     squareResult_->setText(tx(kSquareResultId) + QStringLiteral(":"));
     squareOk_->setEnabled(false);
     showPanel(squarePanel_);
@@ -492,7 +490,7 @@ void AcsPanels::squarenessCalClick() {
         return;
     }
     squareValue_ = a;
-    squareResult_->setText(tx(kSquareResultId) + number(": %.8f", *a));
+    squareResult_->setText(tx(kSquareResultId) + cNumber(": %.8f", *a));
     squareOk_->setEnabled(true);
 }
 
@@ -529,7 +527,7 @@ void AcsPanels::squarenessCancelClick() {
 
 void AcsPanels::buildReportPanel() {
     QWidget* tab = window_.videoTab();
-    reportPanel_ = panel(tab, "PanelACSReport");
+    reportPanel_ = makeToolPanel(tab, "PanelACSReport");
     reportTitleLabel_ = titleLabel(reportPanel_, "LabelACSReportTitle");
     reportStartLabel_ = label(reportPanel_, nullptr, 4, 28, 84);
     reportStart_ = edit(reportPanel_, "EditACSReportStart", 90, 26, 56);

@@ -24,7 +24,6 @@ namespace {
 
 QString name(const char* objectName) { return QString::fromLatin1(objectName); }
 
-QString number(const char* format, double v) { return cNumber(format, v); }
 
 // A procedure panel; its title label is "<name>Title", captioned from the caption table.
 QWidget* panel(QWidget* parent, const char* name) {
@@ -55,7 +54,7 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, int w = 296, int 
     return l;
 }
 
-QString calText(int id, double v) { return tx(id) + number(": %10.5f", v); }
+QString calText(int id, double v) { return tx(id) + cNumber(": %10.5f", v); }
 
 }  // namespace
 
@@ -174,9 +173,9 @@ void CalibrationPanels::buildPanels() {
     auto* cancel = button(originPanel_, "ButtonCCDOriginCancel", 156, 356, 140);
     connect(set, &QPushButton::clicked, this, [this] {
         if (const auto p = origin_->set()) {
-            originX_->setText(number("X = %.5f", p->point.machineX));
-            originY_->setText(number("Y = %.5f", p->point.machineY));
-            originZ_->setText(number("Z = %.5f", p->scaleZ));
+            originX_->setText(cNumber("X = %.5f", p->point.machineX));
+            originY_->setText(cNumber("Y = %.5f", p->point.machineY));
+            originZ_->setText(cNumber("Z = %.5f", p->scaleZ));
         }
     });
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -508,8 +507,8 @@ void CalibrationPanels::addCalibraClick() {
 
 void CalibrationPanels::showLensOffsets() {
     const QString base = tx(6056);
-    compenX_->setText(base + number(" X = %7.4f mm", station_.zoomRecorder.slotOffsetX() * 0.001));
-    compenY_->setText(base + number(" Y = %7.4f mm", station_.zoomRecorder.slotOffsetY() * 0.001));
+    compenX_->setText(base + cNumber(" X = %7.4f mm", station_.zoomRecorder.slotOffsetX() * 0.001));
+    compenY_->setText(base + cNumber(" Y = %7.4f mm", station_.zoomRecorder.slotOffsetY() * 0.001));
 }
 
 void CalibrationPanels::selectZoomStep(int index) {
@@ -543,16 +542,16 @@ void CalibrationPanels::showAnglePanel() {
     const int caption = h ? 4058 : 5003;
     text->setText(tx(base + static_cast<int>(stage)));
     if (stage == S::Ready)
-        angle->setText(tx(caption) + number(" = %+8.3f Deg", *angle_->pendingAngle()));
+        angle->setText(tx(caption) + cNumber(" = %+8.3f Deg", *angle_->pendingAngle()));
     else if (stage == S::First)
-        angle->setText(tx(caption) + number(" = %+8.3f Deg(Now)", station_.coords.alignedAngle));
+        angle->setText(tx(caption) + cNumber(" = %+8.3f Deg(Now)", station_.coords.alignedAngle));
     (h ? hLeft_ : vFirst_)->setEnabled(stage == S::First);
     if (h) hOriginLeft_->setEnabled(stage == S::First);
     (h ? hRight_ : vSecond_)->setEnabled(stage == S::Second);
 }
 
 void CalibrationPanels::angleInputClick() {
-    const auto t = askText(tx(1103), number("%.4f", station_.coords.angleOffset));
+    const auto t = askText(tx(1103), cNumber("%.4f", station_.coords.angleOffset));
     if (!t) return;
     if (!applyAngleInput(station_.coords, t->toStdString())) {
         station_.host().showMessage(z9::text(6275));

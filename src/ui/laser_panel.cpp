@@ -23,6 +23,7 @@
 #include "ui/caption_table.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
+#include "ui/tool_panel.h"
 
 namespace z9::ui {
 
@@ -243,10 +244,7 @@ void LaserPanel::buildMenu() {
 }
 
 void LaserPanel::buildPanel() {
-    panel_ = new QWidget(window_.videoTab());
-    panel_->setObjectName(QStringLiteral("PanelLaser"));
-    panel_->setGeometry(712, 56, 304, 392);
-    panel_->setAutoFillBackground(true);
+    panel_ = makeToolPanel(window_.videoTab(), "PanelLaser");
     grid_ = grid(panel_, "StringGridLaser", gridTitles(false), 2, 260);
     teaching_ = button(panel_, "ButtonTeaching", 4, 268);
     base_ = button(panel_, "ButtonLaserBase", 4, 268);
@@ -274,7 +272,6 @@ void LaserPanel::buildPanel() {
     memo_->setReadOnly(true);
     window_.registerGotoButton(goTo_);
     window_.registerProcedurePanel(panel_);
-    panel_->hide();
 
     connect(teaching_, &QPushButton::clicked, this, [this] {
         if (session_->running()) return;
@@ -353,10 +350,7 @@ void LaserPanel::laserTeachingClick() {
 }
 
 void LaserPanel::buildFourBasePanel() {
-    panel4_ = new QWidget(window_.videoTab());
-    panel4_->setObjectName(QStringLiteral("PanelLaserHighOn4Point"));
-    panel4_->setGeometry(712, 56, 304, 392);
-    panel4_->setAutoFillBackground(true);
+    panel4_ = makeToolPanel(window_.videoTab(), "PanelLaserHighOn4Point");
     grid4_ = grid(panel4_, "StringGridLaserHighOn4Point", gridTitles(true), 2, 260);
     base4_ = new QPushButton(tx(kTextBaseNumbered) + QStringLiteral("1"), panel4_);
     base4_->setObjectName(QStringLiteral("ButtonLaserHighOn4Point"));
@@ -367,7 +361,6 @@ void LaserPanel::buildFourBasePanel() {
     print4_ = button(panel4_, "ButtonLaserHighOn4PointPrint", 78, 300);
     auto* close = button(panel4_, "ButtonLaserHighOn4PointClose", 152, 300);
     window_.registerProcedurePanel(panel4_);
-    panel4_->hide();
     connect(base4_, &QPushButton::clicked, this, [this] { fourBase_->takeBase(); });
     connect(measure4_, &QPushButton::clicked, this, [this] { fourBase_->takeMeasure(); });
     connect(del, &QPushButton::clicked, this, [this] { fourBase_->deleteRow(grid4_->currentRow()); });

@@ -7,6 +7,9 @@
 namespace z9 {
 namespace {
 
+// Change of the circle (px, centre and radius summed) below which the rejection rounds stop.
+constexpr double kSettled = 1e-5;
+
 inline double dist(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // Solves the symmetric 3 x 3 system A x = b by Gaussian elimination with pivoting.
@@ -196,7 +199,10 @@ bool fitCircleRobust(std::span<const PointF> pts, const Circle& start, RobustFit
         if (!changed && round > 0) break;
         Circle next = c;
         if (!fitCircleGeometric(pts, flags, next, 12)) return false;
+        const double moved = std::fabs(next.cx - c.cx) + std::fabs(next.cy - c.cy) + std::fabs(next.r - c.r);
         c = next;
+        // Noisy points on the limit may swap sides for ever while the circle no longer moves.
+        if (round > 0 && moved < kSettled) break;
     }
     double ss = 0.0;
     int cnt = 0;

@@ -23,6 +23,9 @@ constexpr double kBoxVariance = 1.0 / 12.0;
 // much as the rest of the search.
 constexpr double kScatteredRim = 0.075;
 
+// Sum of the disc fit's centre and radius steps (px) after which it stops.
+constexpr double kConverged = 0.02;
+
 // The sector of direction (dx, dy) among n even sectors from +X towards +Y; an octant reduction
 // and a polynomial for the arc tangent (within 1e-5 rad), far finer than a sector.
 int sectorOf(double dx, double dy, int n) {
@@ -119,30 +122,37 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
         contrast = (s00 * t1 - s01 * t0) / det;
         a = (t0 - contrast * s01) / s00;
     }
-    for (int it = 0; it < 3; ++it) {  // the start is within a few hundredths: two rounds converge
-        double m[6][6] = {}, v[6] = {};
-        int used = 0;
+    for (int it = 0; it < 3; ++it) {  // the start is within a few hundredths: one or two rounds converge
+        // The normal equations' 21 distinct entries and the gradient, in registers.
+        double m00 = 0, m01 = 0, m02 = 0, m03 = 0, m04 = 0, m05 = 0, m11 = 0, m12 = 0, m13 = 0, m14 = 0, m15 = 0;
+        double m22 = 0, m23 = 0, m24 = 0, m25 = 0, m33 = 0, m34 = 0, m35 = 0, m44 = 0, m45 = 0, m55 = 0;
+        double v0 = 0, v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0;
+        const double inv = 1.0 / s, reach2 = reach * reach;
         for (const Px& q : px) {
             const double dx = q.x - cx, dy = q.y - cy;
-            const double rho = std::sqrt(dx * dx + dy * dy);
-            const double u = (rho - r) / s;
-            if (std::fabs(u * s) > reach || !(rho > 0.0)) continue;
+            const double rho2 = dx * dx + dy * dy;
+            if (!(rho2 > 0.0)) continue;
+            const double rho = std::sqrt(rho2);
+            const double d = rho - r;
+            if (d * d > reach2) continue;
+            const double u = d * inv;
             double f, ph;
             table.at(u, f, ph);
-            ph /= kSqrtTwoPi;  // the density φ(u)
             const double res = q.v - a - contrast * f;
-            const double k = contrast * ph / s;
+            const double k = contrast * ph * (inv / kSqrtTwoPi);  // contrast · φ(u) ÷ s
             // Derivatives by cx, cy, r, a, contrast, s.
-            const double j[6] = {-k * dx / rho, -k * dy / rho, -k, 1.0, f, -k * u};
-            for (int p = 0; p < 6; ++p) {
-                v[p] += j[p] * res;
-                for (int w = p; w < 6; ++w) m[p][w] += j[p] * j[w];
-            }
-            ++used;
+            const double j2 = -k, j0 = j2 * dx / rho, j1 = j2 * dy / rho, j4 = f, j5 = j2 * u;
+            m00 += j0 * j0, m01 += j0 * j1, m02 += j0 * j2, m03 += j0, m04 += j0 * j4, m05 += j0 * j5;
+            m11 += j1 * j1, m12 += j1 * j2, m13 += j1, m14 += j1 * j4, m15 += j1 * j5;
+            m22 += j2 * j2, m23 += j2, m24 += j2 * j4, m25 += j2 * j5;
+            m33 += 1.0, m34 += j4, m35 += j5;
+            m44 += j4 * j4, m45 += j4 * j5, m55 += j5 * j5;
+            v0 += j0 * res, v1 += j1 * res, v2 += j2 * res, v3 += res, v4 += j4 * res, v5 += j5 * res;
         }
-        if (used < 50) return false;
-        for (int p = 0; p < 6; ++p)
-            for (int w = 0; w < p; ++w) m[p][w] = m[w][p];
+        if (m33 < 50.0) return false;
+        double m[6][6] = {{m00, m01, m02, m03, m04, m05}, {m01, m11, m12, m13, m14, m15}, {m02, m12, m22, m23, m24, m25},
+                          {m03, m13, m23, m33, m34, m35}, {m04, m14, m24, m34, m44, m45}, {m05, m15, m25, m35, m45, m55}};
+        double v[6] = {v0, v1, v2, v3, v4, v5};
         if (!solveSymmetric(m, v, 6)) return false;
         for (double d : v)
             if (!std::isfinite(d)) return false;
@@ -152,7 +162,8 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
         a += v[3];
         contrast += v[4];
         s = std::clamp(s + std::clamp(v[5], -0.3, 0.3), 0.3, 8.0);
-        if (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < 1e-3) break;
+        // What is left after a step this small is of its square's order: far below the noise.
+        if (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < kConverged) break;
     }
     if (!(std::fabs(contrast) >= 4.0) || !(r > 2.0)) return false;
     c = {cx, cy, r};
@@ -275,6 +286,7 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
     const double minContrast = std::max(12.0, 1.2 * levelGap);  // well above the sensor noise
     std::vector<EdgeSample> edges;
     std::vector<PointF> pts;
+    std::vector<char> kept;  // the last fit's verdict on each of pts
     for (int pass = 0; pass < 3; ++pass) {
         const int count = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);  // one profile per 2 px of rim
         radialEdges(*img, c, count, halfLen, minContrast, std::min(halfLen - 1.0, 2.5), edges, kx, ky);
@@ -299,7 +311,10 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
             std::nth_element(sig.begin(), sig.begin() + static_cast<std::ptrdiff_t>(sig.size() / 2), sig.end());
             out.blur = sig[sig.size() / 2];
         }
-        if (moved < 0.25) break;
+        kept = std::move(sub.inlier);
+        // The crossings lie on the mid-level contour wherever the profiles start: a second pass
+        // only pays when the first one's windows were far off.
+        if (moved < 0.5) break;
     }
     if (out.inliers < 6) return false;
     // The half-way contour of a blurred disc lies inside the true edge by about s² ÷ (2r).
@@ -310,13 +325,12 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
         // neighbours too).
         const int n = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);
         std::vector<char> seen(static_cast<std::size_t>(n), 0), bad(static_cast<std::size_t>(n), 0);
-        RobustFit last;
-        if (fitCircleRobust(pts, c, last)) {
+        {
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 double ang = std::atan2(pts[i].y - c.cy, pts[i].x - c.cx);
                 if (ang < 0) ang += 2 * std::numbers::pi;
                 const int sec = std::clamp(static_cast<int>(ang / (2 * std::numbers::pi) * n), 0, n - 1);
-                (last.inlier[i] ? seen : bad)[static_cast<std::size_t>(sec)] = 1;
+                (kept[i] ? seen : bad)[static_cast<std::size_t>(sec)] = 1;
             }
             const int guard = std::max(1, static_cast<int>(std::ceil(3.0 * n / (2 * std::numbers::pi * c.r))));
             std::vector<char> sectors(static_cast<std::size_t>(n), 0);

@@ -1,6 +1,8 @@
 #include "geometry/edge_values.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -41,18 +43,29 @@ void ModifyBeeline(std::span<int> values, int from, int to) {
     if (from < 0) from = 0;
     if (to >= n) to = n - 1;
     if (to - from < 2) return;
-    // Repeated-median slope: robust against up to half of the entries being wrong.
-    std::vector<double> inner, slopes;
-    for (int i = from; i <= to; ++i) {
-        inner.clear();
-        for (int j = from; j <= to; ++j)
-            if (j != i) inner.push_back(double(values[j] - values[i]) / double(j - i));
-        std::nth_element(inner.begin(), inner.begin() + inner.size() / 2, inner.end());
-        slopes.push_back(inner[inner.size() / 2]);
+    // Repeated-median slope: robust against up to half of the entries being wrong. A long run is
+    // judged on evenly spread entries, so the work stays linear in its length.
+    constexpr int kPick = 41;
+    const int count = to - from + 1;
+    const int m = std::min(count, kPick);
+    std::array<int, kPick> at{};
+    for (int k = 0; k < m; ++k) at[static_cast<std::size_t>(k)] = from + static_cast<int>(std::int64_t{k} * (count - 1) / (m - 1));
+    std::array<double, kPick> inner{}, slopes{};
+    for (int i = 0; i < m; ++i) {
+        const int xi = at[static_cast<std::size_t>(i)];
+        std::size_t c = 0;
+        for (int j = 0; j < m; ++j) {
+            const int xj = at[static_cast<std::size_t>(j)];
+            if (j != i) inner[c++] = double(values[xj] - values[xi]) / double(xj - xi);
+        }
+        std::nth_element(inner.begin(), inner.begin() + c / 2, inner.begin() + c);
+        slopes[static_cast<std::size_t>(i)] = inner[c / 2];
     }
-    std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
-    const double k = slopes[slopes.size() / 2];
+    const auto sm = static_cast<std::size_t>(m);
+    std::nth_element(slopes.begin(), slopes.begin() + sm / 2, slopes.begin() + sm);
+    const double k = slopes[sm / 2];
     std::vector<double> offsets;
+    offsets.reserve(static_cast<std::size_t>(count));
     for (int i = from; i <= to; ++i) offsets.push_back(values[i] - k * (i - from));
     std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
     const double b = offsets[offsets.size() / 2];

@@ -10,6 +10,9 @@ namespace {
 // Change of the circle (px, centre and radius summed) below which the rejection rounds stop.
 constexpr double kSettled = 1e-5;
 
+// −ln of the odds, left to the consensus, that no tried triple lies wholly on the best circle.
+constexpr double kMissOdds = 6.9;  // 0.1 %
+
 inline double dist(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // Solves the symmetric 3 x 3 system A x = b by Gaussian elimination with pivoting.
@@ -84,22 +87,27 @@ bool fitCircleAlgebraic(std::span<const PointF> pts, Circle& c) {
 bool fitCircleGeometric(std::span<const PointF> pts, std::span<const char> flags, Circle& c, int maxIter) {
     const bool all = flags.empty();
     for (int it = 0; it < maxIter; ++it) {
-        double A[3][3] = {}, b[3] = {};
+        // Normal equations of the distances to the circle: J = (−dx/ρ, −dy/ρ, −1).
+        double sxx = 0.0, sxy = 0.0, syy = 0.0, sx = 0.0, sy = 0.0, bx = 0.0, by = 0.0, br = 0.0;
         int n = 0;
         for (std::size_t i = 0; i < pts.size(); ++i) {
             if (!all && !flags[i]) continue;
             const double dx = pts[i].x - c.cx, dy = pts[i].y - c.cy;
             const double rho = dist(dx, dy);
             if (rho < 1e-12) continue;
-            const double J[3] = {-dx / rho, -dy / rho, -1.0};
-            const double d = rho - c.r;
-            for (int p = 0; p < 3; ++p) {
-                for (int q = 0; q < 3; ++q) A[p][q] += J[p] * J[q];
-                b[p] -= J[p] * d;
-            }
+            const double ex = dx / rho, ey = dy / rho, d = rho - c.r;
+            sxx += ex * ex;
+            sxy += ex * ey;
+            syy += ey * ey;
+            sx += ex;
+            sy += ey;
+            bx += ex * d;
+            by += ey * d;
+            br += d;
             ++n;
         }
         if (n < 3) return false;
+        double A[3][3] = {{sxx, sxy, sx}, {sxy, syy, sy}, {sx, sy, double(n)}}, b[3] = {bx, by, br};
         double step[3];
         if (!solve3(A, b, step)) return false;
         c.cx += step[0];
@@ -158,6 +166,12 @@ bool fitCircleConsensus(std::span<const PointF> pts, double tol, Circle& c, int 
         if (count > bestCount) {
             bestCount = count;
             best = cand;
+        }
+        // Enough triples once one drawn from the points on the best circle would have turned up
+        // with 99.9 % certainty among those tried.
+        if (t >= 7) {
+            const double w = double(bestCount) / double((n + stride - 1) / stride);
+            if (w >= 1.0 || (w > 0.0 && double(t + 1) * -std::log1p(-w * w * w) >= kMissOdds)) break;
         }
     }
     if (bestCount < 3 && n / stride >= 3) return false;

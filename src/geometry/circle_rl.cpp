@@ -84,6 +84,7 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
     struct Px {
         float x, y, v;
     };
+    const bool everySector = std::all_of(sectors.begin(), sectors.end(), [](char k) { return k != 0; });
     std::vector<Px> px;
     px.reserve(static_cast<std::size_t>(2.0 * std::numbers::pi * c.r * 2.0 * (reach + 1.0)) + 64);
     const int y0 = std::max(0, static_cast<int>(std::ceil(c.cy - rOut))), y1 = std::min(g.height - 1, static_cast<int>(std::floor(c.cy + rOut)));
@@ -98,16 +99,18 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
                 x = static_cast<int>(std::floor(c.cx + wIn));  // across the hole
                 continue;
             }
-            if (sectors[static_cast<std::size_t>(sectorOf(dx, dy, n))]) px.push_back({float(x), float(y), float(g.at(x, y))});
+            if (everySector || sectors[static_cast<std::size_t>(sectorOf(dx, dy, n))]) px.push_back({float(x), float(y), float(g.at(x, y))});
         }
     }
     if (px.size() < 50) return false;
     double cx = c.cx, cy = c.cy, r = c.r, a = 0.0, contrast = 0.0;
     {
-        // The levels first, linear with the step held where it is.
+        // The levels first, linear with the step held where it is; a quarter of the pixels tell
+        // them well enough for a start.
         double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
-        for (const Px& q : px) {
-            const double rho = std::hypot(q.x - cx, q.y - cy);
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            const Px& q = px[i];
+            const double rho = std::sqrt((q.x - cx) * (q.x - cx) + (q.y - cy) * (q.y - cy));
             if (std::fabs(rho - r) > reach) continue;
             double f, ph;
             table.at((rho - r) / s, f, ph);
@@ -122,13 +125,17 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
         contrast = (s00 * t1 - s01 * t0) / det;
         a = (t0 - contrast * s01) / s00;
     }
-    for (int it = 0; it < 3; ++it) {  // the start is within a few hundredths: one or two rounds converge
+    // The start is within a few hundredths: a round over every other pixel, then rounds over all
+    // of them until the step is small (what is left is of the step's square's order).
+    for (int it = 0; it < 3; ++it) {
+        const std::size_t stride = it == 0 ? 2 : 1;
         // The normal equations' 21 distinct entries and the gradient, in registers.
         double m00 = 0, m01 = 0, m02 = 0, m03 = 0, m04 = 0, m05 = 0, m11 = 0, m12 = 0, m13 = 0, m14 = 0, m15 = 0;
         double m22 = 0, m23 = 0, m24 = 0, m25 = 0, m33 = 0, m34 = 0, m35 = 0, m44 = 0, m45 = 0, m55 = 0;
         double v0 = 0, v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0;
         const double inv = 1.0 / s, reach2 = reach * reach;
-        for (const Px& q : px) {
+        for (std::size_t i = 0; i < px.size(); i += stride) {
+            const Px& q = px[i];
             const double dx = q.x - cx, dy = q.y - cy;
             const double rho2 = dx * dx + dy * dy;
             if (!(rho2 > 0.0)) continue;
@@ -149,7 +156,7 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
             m44 += j4 * j4, m45 += j4 * j5, m55 += j5 * j5;
             v0 += j0 * res, v1 += j1 * res, v2 += j2 * res, v3 += res, v4 += j4 * res, v5 += j5 * res;
         }
-        if (m33 < 50.0) return false;
+        if (m33 * double(stride) < 50.0) return false;
         double m[6][6] = {{m00, m01, m02, m03, m04, m05}, {m01, m11, m12, m13, m14, m15}, {m02, m12, m22, m23, m24, m25},
                           {m03, m13, m23, m33, m34, m35}, {m04, m14, m24, m34, m44, m45}, {m05, m15, m25, m35, m45, m55}};
         double v[6] = {v0, v1, v2, v3, v4, v5};
@@ -162,8 +169,7 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
         a += v[3];
         contrast += v[4];
         s = std::clamp(s + std::clamp(v[5], -0.3, 0.3), 0.3, 8.0);
-        // What is left after a step this small is of its square's order: far below the noise.
-        if (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < kConverged) break;
+        if (stride == 1 && std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < kConverged) break;
     }
     if (!(std::fabs(contrast) >= 4.0) || !(r > 2.0)) return false;
     c = {cx, cy, r};

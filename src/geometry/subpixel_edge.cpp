@@ -6,6 +6,17 @@
 #include <numbers>
 
 namespace z9 {
+namespace {
+
+// Bilinear gray between the centres of pixels (x0, y0) … (x0 + 1, y0 + 1) at fractions fx, fy.
+inline double bilinearAt(const GrayImage& g, int x0, int y0, double fx, double fy) {
+    const std::uint8_t* p = g.pixels.data() + static_cast<std::size_t>(y0) * g.width + x0;
+    const double top = p[0] + fx * (double(p[1]) - p[0]);
+    const double bot = p[g.width] + fx * (double(p[g.width + 1]) - p[g.width]);
+    return top + fy * (bot - top);
+}
+
+}  // namespace
 
 double sampleBilinear(const GrayImage& g, double x, double y) {
     int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
@@ -13,11 +24,7 @@ double sampleBilinear(const GrayImage& g, double x, double y) {
     if (y0 >= g.height - 1) y0 = g.height - 2;
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
-    const double fx = x - x0, fy = y - y0;
-    const std::uint8_t* p = g.pixels.data() + static_cast<std::size_t>(y0) * g.width + x0;
-    const double top = p[0] + fx * (double(p[1]) - p[0]);
-    const double bot = p[g.width] + fx * (double(p[g.width + 1]) - p[g.width]);
-    return top + fy * (bot - top);
+    return bilinearAt(g, x0, y0, x - x0, y - y0);
 }
 
 void radialEdges(const GrayImage& g, const Circle& guess, int count, double halfLen, double minContrast, double maxShift,
@@ -33,10 +40,17 @@ void radialEdges(const GrayImage& g, const Circle& guess, int count, double half
     if (start <= 0.5) return;
     const double cxp = guess.cx * kx, cyp = guess.cy * ky;  // centre in image pixels
     out.reserve(static_cast<std::size_t>(count));
+    // The profiles' directions turn by one step each: cos and sin by rotation, not per profile.
+    const double turnC = std::cos(angleSpan / count), turnS = std::sin(angleSpan / count);
+    double cosTh = std::cos(angleFrom + angleSpan * 0.5 / count), sinTh = std::sin(angleFrom + angleSpan * 0.5 / count);
     for (int k = 0; k < count; ++k) {
-        const double th = angleFrom + angleSpan * (k + 0.5) / count;
+        if (k > 0) {
+            const double c2 = cosTh * turnC - sinTh * turnS;
+            sinTh = sinTh * turnC + cosTh * turnS;
+            cosTh = c2;
+        }
         // Direction in image pixels of the true-scale radial direction.
-        double ux = std::cos(th) * kx, uy = std::sin(th) * ky;
+        double ux = cosTh * kx, uy = sinTh * ky;
         const double ul = std::sqrt(ux * ux + uy * uy);
         ux /= ul;
         uy /= ul;
@@ -46,9 +60,13 @@ void radialEdges(const GrayImage& g, const Circle& guess, int count, double half
         if (std::min(xa, xb) < 0.0 || std::min(ya, yb) < 0.0 || std::max(xa, xb) > g.width - 1.0 ||
             std::max(ya, yb) > g.height - 1.0)
             continue;
+        // The whole profile lies inside the image (checked above): no clamping per sample but
+        // at the far border.
         for (int j = 0; j < m; ++j) {
             const double t = (start + j * kStep) * scale;
-            prof[static_cast<std::size_t>(j)] = sampleBilinear(g, cxp + t * ux, cyp + t * uy);
+            const double x = cxp + t * ux, y = cyp + t * uy;
+            const int x0 = std::min(static_cast<int>(x), g.width - 2), y0 = std::min(static_cast<int>(y), g.height - 2);
+            prof[static_cast<std::size_t>(j)] = bilinearAt(g, x0, y0, x - x0, y - y0);
         }
         double inner = 0.0, outer = 0.0;
         for (int j = 0; j < plateau; ++j) {
@@ -83,7 +101,7 @@ void radialEdges(const GrayImage& g, const Circle& guess, int count, double half
             slope = std::max(slope, std::fabs(prof[static_cast<std::size_t>(j + 1)] - prof[static_cast<std::size_t>(j)]) / (kStep * scale));
         const double r = start + bestPos * kStep;  // true-scale radius of the crossing
         EdgeSample s;
-        s.p = {guess.cx + r * std::cos(th), guess.cy + r * std::sin(th)};
+        s.p = {guess.cx + r * cosTh, guess.cy + r * sinTh};
         s.contrast = contrast;
         s.sigma = slope > 0.0 ? std::fabs(contrast) / (slope * std::sqrt(2.0 * std::numbers::pi)) : 0.0;
         out.push_back(s);

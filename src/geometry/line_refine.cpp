@@ -79,6 +79,7 @@ bool fitLineRobust(std::span<const PointF> pts, FittedLine& out, double guard, s
     std::vector<char> keep(n, 1);
     std::vector<double> res(n);
     double limit = 0.0;
+    // Sets keep from the residuals about the line; true when that changed anything.
     auto classify = [&] {
         work.clear();
         for (std::size_t i = 0; i < n; ++i) {
@@ -86,13 +87,19 @@ bool fitLineRobust(std::span<const PointF> pts, FittedLine& out, double guard, s
             work.push_back(std::fabs(res[i]));
         }
         limit = std::max(3.0 * 1.4826 * medianOf(work), 0.1);
-        for (std::size_t i = 0; i < n; ++i) keep[i] = std::fabs(res[i]) <= limit;
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char k = std::fabs(res[i]) <= limit;
+            changed |= k != keep[i];
+            keep[i] = k;
+        }
+        return changed;
     };
     for (int round = 0; round < 3; ++round) {
-        classify();
+        if (!classify() && round > 0) break;  // the same points as the last fit: the same line
         if (!totalLeastSquares(pts, keep, line)) return false;
+        if (round == 2) classify();
     }
-    classify();
     if (guard > 0.0) {
         // The points beside an outlier along the line are set aside too: a burr or a nick bends the
         // profiles next to it through the blur by less than the outlier limit, but all one way.
@@ -323,7 +330,8 @@ struct Pass {
             const double step = -num / den * blur * kSqrtTwoPi / contrast;
             if (!std::isfinite(step)) return x0;
             x += std::clamp(step, -0.5, 0.5);
-            if (std::fabs(step) < 2e-3) break;
+            // What a step this small leaves is of its square's order, far below the noise.
+            if (std::fabs(step) < 2e-2) break;
         }
         return std::fabs(x - x0) < 1.0 ? x : x0;
     }

@@ -189,7 +189,7 @@ bool fitCircleRobust(std::span<const PointF> pts, const Circle& start, RobustFit
     out = {};
     if (n < 3) return false;
     Circle c = start;
-    std::vector<char> flags(n, 1);
+    std::vector<char> flags(n, 1), last, older;  // this round's set, the last round's, the one before
     std::vector<double> res(n), tmp;
     for (int round = 0; round < 8; ++round) {
         tmp.clear();
@@ -203,6 +203,8 @@ bool fitCircleRobust(std::span<const PointF> pts, const Circle& start, RobustFit
         const double tol = std::max(minTol, k * sigma);
         bool changed = false;
         int count = 0;
+        older.swap(last);
+        last = flags;
         for (std::size_t i = 0; i < n; ++i) {
             const char f = std::fabs(res[i] - med) <= tol;
             if (f != flags[i]) changed = true;
@@ -211,6 +213,10 @@ bool fitCircleRobust(std::span<const PointF> pts, const Circle& start, RobustFit
         }
         if (count < 3) return false;
         if (!changed && round > 0) break;
+        if (flags == older) {  // a point on the limit goes in and out by turns: keep the fitted set
+            flags.swap(last);
+            break;
+        }
         Circle next = c;
         if (!fitCircleGeometric(pts, flags, next, 12)) return false;
         const double moved = std::fabs(next.cx - c.cx) + std::fabs(next.cy - c.cy) + std::fabs(next.r - c.r);

@@ -346,7 +346,10 @@ void floorCheck(int seeds, double noise) {
 void accuracyReport(int count) {
     const char* only = std::getenv("Z9_BENCH_ONLY");
     auto want = [&](const char* set) { return !only || std::string(only) == set; };
-    for (double noise : {2.0, 1.0}) {
+    // Z9_BENCH_NOISE=N: that noise alone (0 shows the bias left without noise).
+    std::vector<double> noises{2.0, 1.0};
+    if (const char* n = std::getenv("Z9_BENCH_NOISE")) noises = {std::atof(n)};
+    for (double noise : noises) {
         if (want("rectangles") || want("circles")) {
             const double v = grayVariance(noise);
             std::printf("gray noise at channel noise %.0f (featureless frames): variance %.4f, sigma %.4f gray levels\n", noise,

@@ -119,12 +119,14 @@ bool placeStripePoints(const StripeTrace& t, StripeEdges& out, std::string* reas
     return true;
 }
 
-// Refits the four sides of a rectangle without the crossings within `margin` px of the two sides
-// across, then fits one common direction to all four together: two pairs of parallel lines at
-// right angles, the least sum of squared orthogonal distances over the direction and the four
-// offsets. Each side's kept crossings about their own centroid, the left and right ones turned by
-// 90°, pool into one scatter whose major axis is the common direction of the top and bottom sides.
-bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
+// Refits the four sides of a rectangle and fits one common direction to all four together: two
+// pairs of parallel lines at right angles, the least sum of squared orthogonal distances over the
+// direction and the four offsets. Each side's kept crossings about their own centroid, the left
+// and right ones turned by 90°, pool into one scatter whose major axis is the common direction of
+// the top and bottom sides. The blur rounds the corners and pulls the crossings next to them inward,
+// alike at both ends of a side: the direction takes the crossings from `directionMargin` px of the
+// sides across on, each side's offset only those from `offsetMargin` px on.
+bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double offsetMargin, double directionMargin) {
     FittedLine* lines[4] = {&ab.first, &ab.second, &cd.first, &cd.second};
     const std::vector<PointF>* points[4] = {&ab.firstPoints, &ab.secondPoints, &cd.firstPoints, &cd.secondPoints};
     const FittedLine across[4][2] = {{cd.first, cd.second}, {cd.first, cd.second}, {ab.first, ab.second}, {ab.first, ab.second}};
@@ -132,20 +134,26 @@ bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
     std::vector<char> inlier;
     double sxx = 0.0, syy = 0.0, sxy = 0.0;
     for (int i = 0; i < 4; ++i) {
+        auto clear = [&](const PointF& q) { return std::min(std::fabs(across[i][0].offset(q)), std::fabs(across[i][1].offset(q))); };
         kept.clear();
         for (const PointF& q : *points[i])
-            if (std::fabs(across[i][0].offset(q)) > margin && std::fabs(across[i][1].offset(q)) > margin) kept.push_back(q);
+            if (clear(q) > directionMargin) kept.push_back(q);
         FittedLine l;
         if (!fitLineRobust(kept, l, 3.0, &inlier)) return false;
-        double cx = 0.0, cy = 0.0;
-        int n = 0;
+        double cx = 0.0, cy = 0.0, ox = 0.0, oy = 0.0;
+        int n = 0, no = 0;
         for (std::size_t k = 0; k < kept.size(); ++k)
             if (inlier[k]) {
                 cx += kept[k].x;
                 cy += kept[k].y;
                 ++n;
+                if (clear(kept[k]) > offsetMargin) {
+                    ox += kept[k].x;
+                    oy += kept[k].y;
+                    ++no;
+                }
             }
-        if (n < 2) return false;
+        if (n < 2 || no < 1) return false;
         cx /= n;
         cy /= n;
         for (std::size_t k = 0; k < kept.size(); ++k) {
@@ -157,7 +165,7 @@ bool squareRectangle(StripeEdges& ab, StripeEdges& cd, double margin) {
             syy += dy * dy;
             sxy += dx * dy;
         }
-        l.p = {cx, cy};
+        l.p = {ox / no, oy / no};
         *lines[i] = l;
     }
     // Major axis of the pooled scatter.
@@ -318,7 +326,7 @@ bool rectangleInFrame(const GrayImage& g, int seedX, int seedY, int windowW, int
     StripeTrace rows, columns;
     if (!singleThresholdStripe(g, seedX, seedY, windowW, windowH, levels, true, out.ab, &rows, reason)) return false;
     if (!singleThresholdStripe(g, seedX, seedY, windowW, windowH, levels, false, out.cd, &columns, reason)) return false;
-    if (!squareRectangle(out.ab, out.cd, 5.0)) {
+    if (!squareRectangle(out.ab, out.cd, 5.0, 2.0)) {
         if (reason) *reason = "the rectangle's sides cannot be fitted away from its corners";
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "geometry/gauss_step.h"
@@ -65,6 +66,33 @@ bool solveSymmetric(double m[6][6], double v[6], int n) {
     return true;
 }
 
+// Four floats side by side: the disc fit's rounds take four pixels at a time (one SSE register,
+// or what the target offers instead).
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+// Φ(u) and e^(−u²/2) of four arguments, each row of the table loaded whole and the four rows turned
+// into columns.
+inline void gaussStep4(const GaussStep& table, F4 u, F4& step, F4& bell) {
+    F4 f = u * float(GaussStep::kPerUnit) + float(GaussStep::kHalf);
+    const F4 lo = {0.0f, 0.0f, 0.0f, 0.0f}, hi = F4{} + float(GaussStep::kSize - 1) - 1e-3f;
+    f = f < lo ? lo : f;
+    f = f > hi ? hi : f;
+    const I4 i = __builtin_convertvector(f, I4);
+    const F4 t = f - __builtin_convertvector(i, F4);
+    F4 r0, r1, r2, r3;
+    std::memcpy(&r0, table.row(i[0]), sizeof(F4));
+    std::memcpy(&r1, table.row(i[1]), sizeof(F4));
+    std::memcpy(&r2, table.row(i[2]), sizeof(F4));
+    std::memcpy(&r3, table.row(i[3]), sizeof(F4));
+    const F4 a = __builtin_shuffle(r0, r1, I4{0, 4, 1, 5}), b = __builtin_shuffle(r2, r3, I4{0, 4, 1, 5});
+    const F4 c = __builtin_shuffle(r0, r1, I4{2, 6, 3, 7}), d = __builtin_shuffle(r2, r3, I4{2, 6, 3, 7});
+    step = __builtin_shuffle(a, b, I4{0, 1, 4, 5}) + t * __builtin_shuffle(a, b, I4{2, 3, 6, 7});
+    bell = __builtin_shuffle(c, d, I4{0, 1, 4, 5}) + t * __builtin_shuffle(c, d, I4{2, 3, 6, 7});
+}
+
+inline F4 masked(F4 v, I4 keep) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & keep); }
+
 // The blurred disc that fits the pixels around the rim best: centre, radius, the gray inside and
 // outside and the blur width, by Gauss–Newton over every pixel within `reach` of the rim whose
 // direction from the centre falls in a trusted sector (sectors[i] covers the angles
@@ -77,89 +105,138 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
     if (n < 8 || !(c.r > 2.0) || !(blur > 0.0)) return false;
     double s = std::clamp(blur, 0.5, 6.0);
     // The pixels of the trusted sectors within reach of the start rim (a pixel more, for the fit
-    // to move), gathered once.
+    // to move), gathered once as offsets from the start centre, in columns of four.
     const double reach = std::max(2.5, 3.0 * s);
     const double rIn = c.r - reach - 0.5, rOut = c.r + reach + 0.5;
     if (rIn < 1.0) return false;
-    struct Px {
-        float x, y, v;
-    };
     const bool everySector = std::all_of(sectors.begin(), sectors.end(), [](char k) { return k != 0; });
-    std::vector<Px> px;
-    px.reserve(static_cast<std::size_t>(2.0 * std::numbers::pi * c.r * 2.0 * (reach + 1.0)) + 64);
+    std::vector<float> px, py, pv;
+    const auto expect = static_cast<std::size_t>(2.0 * std::numbers::pi * c.r * 2.0 * (reach + 1.0)) + 64;
+    px.reserve(expect);
+    py.reserve(expect);
+    pv.reserve(expect);
+    // The direction turns one way along a row's run of pixels on either side of the hole (or
+    // across the top or the bottom), never through +X: a run whose end sectors and those between
+    // them are all trusted (none trusted) is taken (passed over) whole, and only a run across a
+    // change of trust asks each pixel for its sector.
+    std::vector<int> trusted(static_cast<std::size_t>(n) + 1, 0);  // trusted sectors below i
+    for (int i = 0; i < n; ++i) trusted[static_cast<std::size_t>(i) + 1] = trusted[static_cast<std::size_t>(i)] + (sectors[static_cast<std::size_t>(i)] != 0);
     const int y0 = std::max(0, static_cast<int>(std::ceil(c.cy - rOut))), y1 = std::min(g.height - 1, static_cast<int>(std::floor(c.cy + rOut)));
     for (int y = y0; y <= y1; ++y) {
         const double dy = y - c.cy;
         const double wOut = std::sqrt(std::max(0.0, rOut * rOut - dy * dy));
         const double wIn = dy * dy < rIn * rIn ? std::sqrt(rIn * rIn - dy * dy) : -1.0;
         const int xa = std::max(0, static_cast<int>(std::ceil(c.cx - wOut))), xb = std::min(g.width - 1, static_cast<int>(std::floor(c.cx + wOut)));
-        for (int x = xa; x <= xb; ++x) {
-            const double dx = x - c.cx;
-            if (wIn >= 0.0 && std::fabs(dx) < wIn) {
-                x = static_cast<int>(std::floor(c.cx + wIn));  // across the hole
-                continue;
+        const std::uint8_t* row = g.pixels.data() + static_cast<std::size_t>(y) * g.width;
+        // The runs: [xa, xb] whole, or split by the hole (pixels with |dx| < wIn).
+        int runs[2][2] = {{xa, xb}, {1, 0}};
+        if (wIn >= 0.0) {
+            runs[0][1] = std::min(xb, static_cast<int>(std::floor(c.cx - wIn)));
+            runs[1][0] = std::max({xa, static_cast<int>(std::ceil(c.cx + wIn)), runs[0][1] + 1});
+            runs[1][1] = xb;
+        }
+        for (const auto& run : runs) {
+            if (run[1] < run[0]) continue;
+            int take = 1;  // 1 every pixel, 0 none, −1 ask each
+            if (!everySector) {
+                const int sa = sectorOf(run[0] - c.cx, dy, n), sb = sectorOf(run[1] - c.cx, dy, n);
+                const int lo = std::min(sa, sb), hi = std::max(sa, sb);
+                const int k = trusted[static_cast<std::size_t>(hi) + 1] - trusted[static_cast<std::size_t>(lo)];
+                take = k == hi - lo + 1 ? 1 : k == 0 ? 0 : -1;
             }
-            if (everySector || sectors[static_cast<std::size_t>(sectorOf(dx, dy, n))]) px.push_back({float(x), float(y), float(g.at(x, y))});
+            if (take == 0) continue;
+            for (int x = run[0]; x <= run[1]; ++x) {
+                const double dx = x - c.cx;
+                if (take < 0 && !sectors[static_cast<std::size_t>(sectorOf(dx, dy, n))]) continue;
+                px.push_back(float(dx));
+                py.push_back(float(dy));
+                pv.push_back(float(row[x]));
+            }
         }
     }
-    if (px.size() < 50) return false;
+    const std::size_t count = px.size();
+    if (count < 50) return false;
+    // The last column padded with pixels far out of reach.
+    while (px.size() % 4 != 0) {
+        px.push_back(1e4f);
+        py.push_back(1e4f);
+        pv.push_back(0.0f);
+    }
+    const double ox = c.cx, oy = c.cy;  // the origin of the offsets
     double cx = c.cx, cy = c.cy, r = c.r, a = 0.0, contrast = 0.0;
     {
         // The levels first, linear with the step held where it is; a quarter of the pixels tell
         // them well enough for a start.
         double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
-        for (std::size_t i = 0; i < px.size(); i += 4) {
-            const Px& q = px[i];
-            const double rho = std::sqrt((q.x - cx) * (q.x - cx) + (q.y - cy) * (q.y - cy));
+        for (std::size_t i = 0; i < count; i += 4) {
+            const double rho = std::sqrt(double(px[i]) * px[i] + double(py[i]) * py[i]);
             if (std::fabs(rho - r) > reach) continue;
             double f, ph;
             table.at((rho - r) / s, f, ph);
             s00 += 1;
             s01 += f;
             s11 += f * f;
-            t0 += q.v;
-            t1 += f * q.v;
+            t0 += pv[i];
+            t1 += f * pv[i];
         }
         const double det = s00 * s11 - s01 * s01;
         if (!(det > 1e-9 * s00 * s00)) return false;
         contrast = (s00 * t1 - s01 * t0) / det;
         a = (t0 - contrast * s01) / s00;
     }
-    // The start is within a few hundredths: a round over every other pixel, then rounds over all
-    // of them until the step is small (what is left is of the step's square's order).
+    // The start is within a few hundredths: a round over every other column, then rounds over
+    // all of them until the step is small (what is left is of the step's square's order).
+    const std::size_t columns = px.size() / 4;
     for (int it = 0; it < 3; ++it) {
         const std::size_t stride = it == 0 ? 2 : 1;
-        // The normal equations' 21 distinct entries and the gradient, in registers.
-        double m00 = 0, m01 = 0, m02 = 0, m03 = 0, m04 = 0, m05 = 0, m11 = 0, m12 = 0, m13 = 0, m14 = 0, m15 = 0;
-        double m22 = 0, m23 = 0, m24 = 0, m25 = 0, m33 = 0, m34 = 0, m35 = 0, m44 = 0, m45 = 0, m55 = 0;
-        double v0 = 0, v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0;
-        const double inv = 1.0 / s, reach2 = reach * reach;
-        for (std::size_t i = 0; i < px.size(); i += stride) {
-            const Px& q = px[i];
-            const double dx = q.x - cx, dy = q.y - cy;
-            const double rho2 = dx * dx + dy * dy;
-            if (!(rho2 > 0.0)) continue;
-            const double rho = std::sqrt(rho2);
-            const double d = rho - r;
-            if (d * d > reach2) continue;
-            const double u = d * inv;
-            double f, ph;
-            table.at(u, f, ph);
-            const double res = q.v - a - contrast * f;
-            const double k = contrast * ph * (inv / kSqrtTwoPi);  // contrast · φ(u) ÷ s
-            // Derivatives by cx, cy, r, a, contrast, s.
-            const double j2 = -k, j0 = j2 * dx / rho, j1 = j2 * dy / rho, j4 = f, j5 = j2 * u;
-            m00 += j0 * j0, m01 += j0 * j1, m02 += j0 * j2, m03 += j0, m04 += j0 * j4, m05 += j0 * j5;
-            m11 += j1 * j1, m12 += j1 * j2, m13 += j1, m14 += j1 * j4, m15 += j1 * j5;
-            m22 += j2 * j2, m23 += j2, m24 += j2 * j4, m25 += j2 * j5;
-            m33 += 1.0, m34 += j4, m35 += j5;
-            m44 += j4 * j4, m45 += j4 * j5, m55 += j5 * j5;
-            v0 += j0 * res, v1 += j1 * res, v2 += j2 * res, v3 += res, v4 += j4 * res, v5 += j5 * res;
+        // The normal equations' 21 distinct entries and the gradient, four lanes in floats summed
+        // into doubles every block of columns (the sums stay exact to far below the noise).
+        enum { k00, k01, k02, k03, k04, k05, k11, k12, k13, k14, k15, k22, k23, k24, k25, k33, k34, k35, k44, k45, k55,
+               kv0, kv1, kv2, kv3, kv4, kv5, kTerms };
+        double sum[kTerms] = {};
+        const F4 sx = F4{} + float(cx - ox), sy = F4{} + float(cy - oy), rr = F4{} + float(r);
+        const F4 inv = F4{} + float(1.0 / s), reach2 = F4{} + float(reach * reach), one = F4{} + 1.0f;
+        const F4 av = F4{} + float(a), cv = F4{} + float(contrast), kk = F4{} + float(contrast / (s * kSqrtTwoPi));
+        constexpr std::size_t kBlock = 64;
+        for (std::size_t b0 = 0; b0 < columns; b0 += kBlock * stride) {
+            F4 acc[kTerms] = {};
+            const std::size_t b1 = std::min(columns, b0 + kBlock * stride);
+            for (std::size_t col = b0; col < b1; col += stride) {
+                F4 dx, dy, v;
+                std::memcpy(&dx, &px[col * 4], sizeof(F4));
+                std::memcpy(&dy, &py[col * 4], sizeof(F4));
+                std::memcpy(&v, &pv[col * 4], sizeof(F4));
+                dx -= sx;
+                dy -= sy;
+                const F4 rho2 = dx * dx + dy * dy;
+                const F4 rho = F4{std::sqrt(rho2[0]), std::sqrt(rho2[1]), std::sqrt(rho2[2]), std::sqrt(rho2[3])};
+                const F4 d = rho - rr;
+                const I4 keep = (d * d <= reach2) & (rho2 > F4{});
+                const F4 u = d * inv;
+                F4 f, ph;
+                gaussStep4(table, u, f, ph);
+                const F4 res = masked(v - av - cv * f, keep);
+                // Derivatives by cx, cy, r, a, contrast, s.
+                const F4 j2 = masked(-(kk * ph), keep), toRim = j2 / rho;
+                const F4 j0 = masked(toRim * dx, keep), j1 = masked(toRim * dy, keep), j3 = masked(one, keep);
+                const F4 j4 = masked(f, keep), j5 = j2 * u;
+                acc[k00] += j0 * j0, acc[k01] += j0 * j1, acc[k02] += j0 * j2, acc[k03] += j0, acc[k04] += j0 * j4, acc[k05] += j0 * j5;
+                acc[k11] += j1 * j1, acc[k12] += j1 * j2, acc[k13] += j1, acc[k14] += j1 * j4, acc[k15] += j1 * j5;
+                acc[k22] += j2 * j2, acc[k23] += j2, acc[k24] += j2 * j4, acc[k25] += j2 * j5;
+                acc[k33] += j3, acc[k34] += j4, acc[k35] += j5;
+                acc[k44] += j4 * j4, acc[k45] += j4 * j5, acc[k55] += j5 * j5;
+                acc[kv0] += j0 * res, acc[kv1] += j1 * res, acc[kv2] += j2 * res, acc[kv3] += res, acc[kv4] += j4 * res, acc[kv5] += j5 * res;
+            }
+            for (int t = 0; t < kTerms; ++t) sum[t] += double(acc[t][0]) + double(acc[t][1]) + double(acc[t][2]) + double(acc[t][3]);
         }
-        if (m33 * double(stride) < 50.0) return false;
-        double m[6][6] = {{m00, m01, m02, m03, m04, m05}, {m01, m11, m12, m13, m14, m15}, {m02, m12, m22, m23, m24, m25},
-                          {m03, m13, m23, m33, m34, m35}, {m04, m14, m24, m34, m44, m45}, {m05, m15, m25, m35, m45, m55}};
-        double v[6] = {v0, v1, v2, v3, v4, v5};
+        if (sum[k33] * double(stride) < 50.0) return false;
+        double m[6][6] = {{sum[k00], sum[k01], sum[k02], sum[k03], sum[k04], sum[k05]},
+                          {sum[k01], sum[k11], sum[k12], sum[k13], sum[k14], sum[k15]},
+                          {sum[k02], sum[k12], sum[k22], sum[k23], sum[k24], sum[k25]},
+                          {sum[k03], sum[k13], sum[k23], sum[k33], sum[k34], sum[k35]},
+                          {sum[k04], sum[k14], sum[k24], sum[k34], sum[k44], sum[k45]},
+                          {sum[k05], sum[k15], sum[k25], sum[k35], sum[k45], sum[k55]}};
+        double v[6] = {sum[kv0], sum[kv1], sum[kv2], sum[kv3], sum[kv4], sum[kv5]};
         if (!solveSymmetric(m, v, 6)) return false;
         for (double d : v)
             if (!std::isfinite(d)) return false;

@@ -20,6 +20,12 @@ public:
         bell = bell_[i] + t * (bell_[i + 1] - bell_[i]);
     }
 
+    // Row i of the same tables as four floats {Φ, ΔΦ, bell, Δbell} at u = (i − kHalf) ÷ kPerUnit,
+    // Δ the change to row i + 1, for code that interpolates several arguments at once.
+    static constexpr double kPerUnit = 64.0;
+    static constexpr int kHalf = 512, kSize = 2 * kHalf + 1;
+    const float* row(int i) const { return rows_[i]; }
+
     // The one table of the program.
     static const GaussStep& table() {
         static const GaussStep t;
@@ -33,10 +39,16 @@ private:
             step_[i] = 0.5 * std::erfc(-u * 0.70710678118654752440);
             bell_[i] = std::exp(-0.5 * u * u);
         }
+        for (int i = 0; i < kSize; ++i) {
+            const int j = std::min(i + 1, kSize - 1);
+            rows_[i][0] = float(step_[i]);
+            rows_[i][1] = float(step_[j] - step_[i]);
+            rows_[i][2] = float(bell_[i]);
+            rows_[i][3] = float(bell_[j] - bell_[i]);
+        }
     }
-    static constexpr double kPerUnit = 64.0;
-    static constexpr int kHalf = 512, kSize = 2 * kHalf + 1;
     double step_[kSize], bell_[kSize];
+    alignas(16) float rows_[kSize][4];
 };
 
 }  // namespace z9

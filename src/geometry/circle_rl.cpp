@@ -24,8 +24,10 @@ constexpr double kBoxVariance = 1.0 / 12.0;
 // much as the rest of the search.
 constexpr double kScatteredRim = 0.075;
 
-// Sum of the disc fit's centre and radius steps (px) after which it stops.
-constexpr double kConverged = 0.02;
+// Sum of the disc fit's centre and radius steps (px) after a round over every pixel at which it
+// stops: what a round leaves is about 0.7 px⁻¹ times its step squared, below 0.002 px after 0.05
+// (a fifth of the noise's part on a faint rim), where another round would cost a third of the fit.
+constexpr double kConverged = 0.05;
 
 // The sector of direction (dx, dy) among n even sectors from +X towards +Y; an octant reduction
 // and a polynomial for the arc tangent (within 1e-5 rad), far finer than a sector.

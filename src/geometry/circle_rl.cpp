@@ -24,6 +24,10 @@ constexpr double kBoxVariance = 1.0 / 12.0;
 // much as the rest of the search.
 constexpr double kScatteredRim = 0.075;
 
+// Median offset (px) of the first profiles' crossings from the start rim at which the start's
+// radius moves by it before all the profiles are taken.
+constexpr double kOffContour = 0.4;
+
 // Sum of the disc fit's centre and radius steps (px) after a round over every pixel at which it
 // stops: what a round leaves is about 0.7 px⁻¹ times its step squared, below 0.002 px after 0.05
 // (a fifth of the noise's part on a faint rim), where another round would cost a third of the fit.
@@ -372,9 +376,42 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
     std::vector<EdgeSample> edges;
     std::vector<PointF> pts;
     std::vector<char> kept;  // the last fit's verdict on each of pts
+    std::vector<EdgeSample> rest;
+    std::vector<double> offsets;
     for (int pass = 0; pass < 3; ++pass) {
         const int count = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);  // one profile per 2 px of rim
-        radialEdges(*img, c, count, halfLen, minContrast, std::min(halfLen - 1.0, 2.5), edges, kx, ky);
+        const double maxShift = std::min(halfLen - 1.0, 2.5);
+        bool taken = false;
+        if (pass == 0) {
+            // Every other profile first. A start from a traced region lies on the contour of its
+            // threshold, which on a faint or soft rim is half a pixel and more off the mid-level
+            // one: the windows then sit off their steps and the profiles must be taken again
+            // around the fit. Half of them tell so at half the cost, by their crossings' median
+            // offset, and give that fit; otherwise the other half completes the set.
+            const double turn = 2.0 * std::numbers::pi / count;
+            const int even = (count + 1) / 2, odd = count / 2;
+            radialEdges(*img, c, even, halfLen, minContrast, maxShift, edges, kx, ky, -0.5 * turn, 2.0 * turn * even);
+            offsets.clear();
+            for (const auto& e : edges) offsets.push_back(std::hypot(e.p.x - c.cx, e.p.y - c.cy) - c.r);
+            double offset = 0.0;
+            if (offsets.size() >= 8) {
+                std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2), offsets.end());
+                offset = offsets[offsets.size() / 2];
+            }
+            if (std::fabs(offset) >= kOffContour) {
+                // The windows around the half's fit, as the profiles of a second pass would be.
+                pts.resize(edges.size());
+                for (std::size_t i = 0; i < edges.size(); ++i) pts[i] = edges[i].p;
+                RobustFit half;
+                if (fitCircleRobust(pts, c, half)) c = half.circle;
+                else c.r += offset;
+            } else {
+                radialEdges(*img, c, odd, halfLen, minContrast, maxShift, rest, kx, ky, 0.5 * turn, 2.0 * turn * odd);
+                edges.insert(edges.end(), rest.begin(), rest.end());
+                taken = true;
+            }
+        }
+        if (!taken) radialEdges(*img, c, count, halfLen, minContrast, maxShift, edges, kx, ky);
         // A traced region without a clear step along most of its rim is shading or noise, not an edge.
         if (static_cast<int>(edges.size()) < std::max(8, count / 4)) return false;
         pts.resize(edges.size());

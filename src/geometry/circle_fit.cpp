@@ -133,7 +133,13 @@ bool fitCircleConsensus(std::span<const PointF> pts, double tol, Circle& c, int 
     mx /= double(n);
     my /= double(n);
     std::vector<std::pair<double, std::size_t>> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = {std::atan2(pts[i].y - my, pts[i].x - mx), i};
+    // The key rises with the angle over (−π, π] as atan2 does, without its cost: dy ÷ (|dx| + |dy|)
+    // on the right half, moved past ±1 on the left.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = pts[i].x - mx, dy = pts[i].y - my, sum = std::fabs(dx) + std::fabs(dy);
+        const double p = sum > 0.0 ? dy / sum : 0.0;
+        order[i] = {dx >= 0.0 ? p : dy >= 0.0 ? 2.0 - p : -2.0 - p, i};
+    }
     std::sort(order.begin(), order.end());
     std::uint32_t state = 12345u;
     auto next = [&state](std::uint32_t m) {

@@ -116,75 +116,101 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
     const double rIn = c.r - reach - 0.5, rOut = c.r + reach + 0.5;
     if (rIn < 1.0) return false;
     const bool everySector = std::all_of(sectors.begin(), sectors.end(), [](char k) { return k != 0; });
-    std::vector<float> px, py, pv;
-    const auto expect = static_cast<std::size_t>(2.0 * std::numbers::pi * c.r * 2.0 * (reach + 1.0)) + 64;
-    px.reserve(expect);
-    py.reserve(expect);
-    pv.reserve(expect);
-    // The direction turns one way along a row's run of pixels on either side of the hole (or
-    // across the top or the bottom), never through +X: a run whose end sectors and those between
-    // them are all trusted (none trusted) is taken (passed over) whole, and only a run across a
-    // change of trust asks each pixel for its sector.
+    // The runs of pixels to take, row by row: the direction turns one way along a row's run on
+    // either side of the hole (or across the top or the bottom), never through +X, so a run whose
+    // end sectors and those between them are all trusted (none trusted) is taken (passed over)
+    // whole, and a run across a change of trust is halved until its parts agree.
+    struct Run {
+        int y, x0, x1;
+    };
+    std::vector<Run> runs;
+    runs.reserve(256);
     std::vector<int> trusted(static_cast<std::size_t>(n) + 1, 0);  // trusted sectors below i
     for (int i = 0; i < n; ++i) trusted[static_cast<std::size_t>(i) + 1] = trusted[static_cast<std::size_t>(i)] + (sectors[static_cast<std::size_t>(i)] != 0);
+    struct Part {
+        int x0, x1, s0, s1;
+    };
+    std::vector<Part> parts;
+    std::size_t total = 0;
     const int y0 = std::max(0, static_cast<int>(std::ceil(c.cy - rOut))), y1 = std::min(g.height - 1, static_cast<int>(std::floor(c.cy + rOut)));
     for (int y = y0; y <= y1; ++y) {
         const double dy = y - c.cy;
         const double wOut = std::sqrt(std::max(0.0, rOut * rOut - dy * dy));
         const double wIn = dy * dy < rIn * rIn ? std::sqrt(rIn * rIn - dy * dy) : -1.0;
         const int xa = std::max(0, static_cast<int>(std::ceil(c.cx - wOut))), xb = std::min(g.width - 1, static_cast<int>(std::floor(c.cx + wOut)));
-        const std::uint8_t* row = g.pixels.data() + static_cast<std::size_t>(y) * g.width;
-        // The runs: [xa, xb] whole, or split by the hole (pixels with |dx| < wIn).
-        int runs[2][2] = {{xa, xb}, {1, 0}};
+        // [xa, xb] whole, or split by the hole (pixels with |dx| < wIn).
+        int ends[2][2] = {{xa, xb}, {1, 0}};
         if (wIn >= 0.0) {
-            runs[0][1] = std::min(xb, static_cast<int>(std::floor(c.cx - wIn)));
-            runs[1][0] = std::max({xa, static_cast<int>(std::ceil(c.cx + wIn)), runs[0][1] + 1});
-            runs[1][1] = xb;
+            ends[0][1] = std::min(xb, static_cast<int>(std::floor(c.cx - wIn)));
+            ends[1][0] = std::max({xa, static_cast<int>(std::ceil(c.cx + wIn)), ends[0][1] + 1});
+            ends[1][1] = xb;
         }
-        for (const auto& run : runs) {
-            if (run[1] < run[0]) continue;
-            int take = 1;  // 1 every pixel, 0 none, −1 ask each
-            if (!everySector) {
-                const int sa = sectorOf(run[0] - c.cx, dy, n), sb = sectorOf(run[1] - c.cx, dy, n);
-                const int lo = std::min(sa, sb), hi = std::max(sa, sb);
-                const int k = trusted[static_cast<std::size_t>(hi) + 1] - trusted[static_cast<std::size_t>(lo)];
-                take = k == hi - lo + 1 ? 1 : k == 0 ? 0 : -1;
+        for (const auto& e : ends) {
+            if (e[1] < e[0]) continue;
+            if (everySector) {
+                runs.push_back({y, e[0], e[1]});
+                total += static_cast<std::size_t>(e[1] - e[0] + 1);
+                continue;
             }
-            if (take == 0) continue;
-            for (int x = run[0]; x <= run[1]; ++x) {
-                const double dx = x - c.cx;
-                if (take < 0 && !sectors[static_cast<std::size_t>(sectorOf(dx, dy, n))]) continue;
-                px.push_back(float(dx));
-                py.push_back(float(dy));
-                pv.push_back(float(row[x]));
+            parts.push_back({e[0], e[1], sectorOf(e[0] - c.cx, dy, n), sectorOf(e[1] - c.cx, dy, n)});
+            while (!parts.empty()) {
+                const Part q = parts.back();
+                parts.pop_back();
+                const int lo = std::min(q.s0, q.s1), hi = std::max(q.s0, q.s1);
+                const int k = trusted[static_cast<std::size_t>(hi) + 1] - trusted[static_cast<std::size_t>(lo)];
+                if (k == hi - lo + 1) {
+                    if (!runs.empty() && runs.back().y == y && runs.back().x1 + 1 == q.x0) runs.back().x1 = q.x1;
+                    else runs.push_back({y, q.x0, q.x1});
+                    total += static_cast<std::size_t>(q.x1 - q.x0 + 1);
+                } else if (k > 0 && q.x1 > q.x0) {
+                    const int mid = (q.x0 + q.x1) / 2;
+                    parts.push_back({mid + 1, q.x1, sectorOf(mid + 1 - c.cx, dy, n), q.s1});  // the left half first
+                    parts.push_back({q.x0, mid, q.s0, mid == q.x0 ? q.s0 : sectorOf(mid - c.cx, dy, n)});
+                }
             }
         }
     }
-    const std::size_t count = px.size();
+    const std::size_t count = total;
     if (count < 50) return false;
-    // The last column padded with pixels far out of reach.
-    while (px.size() % 4 != 0) {
-        px.push_back(1e4f);
-        py.push_back(1e4f);
-        pv.push_back(0.0f);
+    // Offsets from the start centre and grays, in columns of four; the last column padded with
+    // pixels far out of reach.
+    const std::size_t padded = (count + 3) / 4 * 4;
+    std::vector<float> px(padded, 1e4f), py(padded, 1e4f), pv(padded, 0.0f);
+    {
+        std::size_t i = 0;
+        for (const Run& run : runs) {
+            const std::uint8_t* row = g.pixels.data() + static_cast<std::size_t>(run.y) * g.width;
+            const float dy = float(run.y - c.cy);
+            for (int x = run.x0; x <= run.x1; ++x, ++i) {
+                px[i] = float(x - c.cx);
+                py[i] = dy;
+                pv[i] = float(row[x]);
+            }
+        }
     }
     const double ox = c.cx, oy = c.cy;  // the origin of the offsets
     double cx = c.cx, cy = c.cy, r = c.r, a = 0.0, contrast = 0.0;
     {
-        // The levels first, linear with the step held where it is; a quarter of the pixels tell
-        // them well enough for a start.
-        double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
-        for (std::size_t i = 0; i < count; i += 4) {
-            const double rho = std::sqrt(double(px[i]) * px[i] + double(py[i]) * py[i]);
-            if (std::fabs(rho - r) > reach) continue;
-            double f, ph;
-            table.at((rho - r) / s, f, ph);
-            s00 += 1;
-            s01 += f;
-            s11 += f * f;
-            t0 += pv[i];
-            t1 += f * pv[i];
+        // The levels first, linear with the step held where it is; a quarter of the pixels (every
+        // fourth column) tell them well enough for a start.
+        F4 n4{}, f4{}, ff4{}, v4{}, fv4{};
+        const F4 rr = F4{} + float(r), inv = F4{} + float(1.0 / s), reach2 = F4{} + float(reach * reach), one = F4{} + 1.0f;
+        for (std::size_t col = 0; col < padded / 4; col += 4) {
+            F4 dx, dy, v;
+            std::memcpy(&dx, &px[col * 4], sizeof(F4));
+            std::memcpy(&dy, &py[col * 4], sizeof(F4));
+            std::memcpy(&v, &pv[col * 4], sizeof(F4));
+            const F4 rho2 = dx * dx + dy * dy;
+            const F4 d = F4{std::sqrt(rho2[0]), std::sqrt(rho2[1]), std::sqrt(rho2[2]), std::sqrt(rho2[3])} - rr;
+            const I4 keep = d * d <= reach2;
+            F4 f, ph;
+            gaussStep4(table, d * inv, f, ph);
+            f = masked(f, keep);
+            v = masked(v, keep);
+            n4 += masked(one, keep), f4 += f, ff4 += f * f, v4 += v, fv4 += f * v;
         }
+        auto total4 = [](F4 q) { return double(q[0]) + double(q[1]) + double(q[2]) + double(q[3]); };
+        const double s00 = total4(n4), s01 = total4(f4), s11 = total4(ff4), t0 = total4(v4), t1 = total4(fv4);
         const double det = s00 * s11 - s01 * s01;
         if (!(det > 1e-9 * s00 * s00)) return false;
         contrast = (s00 * t1 - s01 * t0) / det;
@@ -449,9 +475,7 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
         std::vector<char> seen(static_cast<std::size_t>(n), 0), bad(static_cast<std::size_t>(n), 0);
         {
             for (std::size_t i = 0; i < pts.size(); ++i) {
-                double ang = std::atan2(pts[i].y - c.cy, pts[i].x - c.cx);
-                if (ang < 0) ang += 2 * std::numbers::pi;
-                const int sec = std::clamp(static_cast<int>(ang / (2 * std::numbers::pi) * n), 0, n - 1);
+                const int sec = sectorOf(pts[i].x - c.cx, pts[i].y - c.cy, n);
                 (kept[i] ? seen : bad)[static_cast<std::size_t>(sec)] = 1;
             }
             const int guard = std::max(1, static_cast<int>(std::ceil(3.0 * n / (2 * std::numbers::pi * c.r))));

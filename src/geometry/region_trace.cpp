@@ -1,7 +1,9 @@
 #include "geometry/region_trace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace z9 {
 namespace {
@@ -17,12 +19,31 @@ bool sizeOk(const GrayImage& gray, int width, int height) {
            gray.pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
+// Sixteen grays side by side: the runs of a large region are crossed sixteen pixels a step.
+typedef std::uint8_t Gray16 __attribute__((vector_size(16)));
+typedef std::int8_t Mask16 __attribute__((vector_size(16)));
+
+// Whether all sixteen pixels from p on are of the class.
+bool allIn(const std::uint8_t* p, const ClassTest& in) {
+    Gray16 v;
+    std::memcpy(&v, p, sizeof v);
+    const Gray16 level = Gray16{} + static_cast<std::uint8_t>(std::clamp(in.level, 0, 255));
+    Mask16 m;
+    if (in.bright) m = in.level > 255 ? Mask16{} : static_cast<Mask16>(v >= level);
+    else m = in.level > 255 ? Mask16{} - 1 : in.level <= 0 ? Mask16{} : static_cast<Mask16>(v < level);
+    std::uint64_t half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] & half[1]) == ~std::uint64_t(0);
+}
+
 // Extends the run of class pixels through (x, y) to both sides.
 void runAt(const GrayImage& g, const ClassTest& in, int x, int y, int& l, int& r) {
     const std::uint8_t* row = g.pixels.data() + static_cast<std::size_t>(y) * g.width;
     l = x;
+    while (l >= 16 && allIn(row + l - 16, in)) l -= 16;
     while (l > 0 && in(row[l - 1])) --l;
     r = x;
+    while (r + 16 < g.width && allIn(row + r + 1, in)) r += 16;
     while (r + 1 < g.width && in(row[r + 1])) ++r;
 }
 

@@ -409,14 +409,20 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
         const double maxShift = std::min(halfLen - 1.0, 2.5);
         bool taken = false;
         if (pass == 0) {
-            // Every other profile first. A start from a traced region lies on the contour of its
-            // threshold, which on a faint or soft rim is half a pixel and more off the mid-level
-            // one: the windows then sit off their steps and the profiles must be taken again
-            // around the fit. Half of them tell so at half the cost, by their crossings' median
-            // offset, and give that fit; otherwise the other half completes the set.
+            // Every fourth profile first (every other on a small rim). A start from a traced
+            // region lies on the contour of its threshold, which on a faint or soft rim is half a
+            // pixel and more off the mid-level one: the windows then sit off their steps and the
+            // profiles must be taken again around the fit. A part of them tells so at a part of
+            // the cost, by their crossings' median offset, and gives that fit; otherwise the
+            // other parts complete the set.
+            const int parts = count >= 128 ? 4 : 2;
             const double turn = 2.0 * std::numbers::pi / count;
-            const int even = (count + 1) / 2, odd = count / 2;
-            radialEdges(*img, c, even, halfLen, minContrast, maxShift, edges, kx, ky, -0.5 * turn, 2.0 * turn * even);
+            // Part q: the profiles k = q, q + parts, … at the angles (k + ½) · turn.
+            auto cast = [&](int q, std::vector<EdgeSample>& into) {
+                const int k = (count - q + parts - 1) / parts;
+                radialEdges(*img, c, k, halfLen, minContrast, maxShift, into, kx, ky, (q + 0.5 - 0.5 * parts) * turn, parts * turn * k);
+            };
+            cast(0, edges);
             offsets.clear();
             for (const auto& e : edges) offsets.push_back(std::hypot(e.p.x - c.cx, e.p.y - c.cy) - c.r);
             double offset = 0.0;
@@ -425,15 +431,17 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
                 offset = offsets[offsets.size() / 2];
             }
             if (std::fabs(offset) >= kOffContour) {
-                // The windows around the half's fit, as the profiles of a second pass would be.
+                // The windows around the part's fit, as the profiles of a second pass would be.
                 pts.resize(edges.size());
                 for (std::size_t i = 0; i < edges.size(); ++i) pts[i] = edges[i].p;
-                RobustFit half;
-                if (fitCircleRobust(pts, c, half)) c = half.circle;
+                RobustFit part;
+                if (fitCircleRobust(pts, c, part)) c = part.circle;
                 else c.r += offset;
             } else {
-                radialEdges(*img, c, odd, halfLen, minContrast, maxShift, rest, kx, ky, 0.5 * turn, 2.0 * turn * odd);
-                edges.insert(edges.end(), rest.begin(), rest.end());
+                for (int q = 1; q < parts; ++q) {
+                    cast(q, rest);
+                    edges.insert(edges.end(), rest.begin(), rest.end());
+                }
                 taken = true;
             }
         }

@@ -86,6 +86,7 @@ bool fitCircleAlgebraic(std::span<const PointF> pts, Circle& c) {
 
 bool fitCircleGeometric(std::span<const PointF> pts, std::span<const char> flags, Circle& c, int maxIter) {
     const bool all = flags.empty();
+    double last = 0.0;  // the last step
     for (int it = 0; it < maxIter; ++it) {
         // Normal equations of the distances to the circle: J = (−dx/ρ, −dy/ρ, −1).
         double sxx = 0.0, sxy = 0.0, syy = 0.0, sx = 0.0, sy = 0.0, bx = 0.0, by = 0.0, br = 0.0;
@@ -95,7 +96,7 @@ bool fitCircleGeometric(std::span<const PointF> pts, std::span<const char> flags
             const double dx = pts[i].x - c.cx, dy = pts[i].y - c.cy;
             const double rho = dist(dx, dy);
             if (rho < 1e-12) continue;
-            const double ex = dx / rho, ey = dy / rho, d = rho - c.r;
+            const double inv = 1.0 / rho, ex = dx * inv, ey = dy * inv, d = rho - c.r;
             sxx += ex * ex;
             sxy += ex * ey;
             syy += ey * ey;
@@ -114,7 +115,12 @@ bool fitCircleGeometric(std::span<const PointF> pts, std::span<const char> flags
         c.cy += step[1];
         c.r += step[2];
         if (!std::isfinite(c.cx) || !std::isfinite(c.cy) || !std::isfinite(c.r)) return false;
-        if (std::fabs(step[0]) + std::fabs(step[1]) + std::fabs(step[2]) < 1e-7) break;
+        // Done when the step is below 1e-7 px, or when the steps shrink so fast (by q each) that
+        // all those still to come, this one times q ÷ (1 − q), are.
+        const double size = std::fabs(step[0]) + std::fabs(step[1]) + std::fabs(step[2]);
+        if (size < 1e-7) break;
+        if (it > 0 && size < 0.5 * last && size * size < 1e-7 * (last - size)) break;
+        last = size;
     }
     if (c.r < 0.0) c.r = -c.r;
     return c.r > 0.0;

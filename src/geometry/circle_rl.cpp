@@ -5,6 +5,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "geometry/gauss_step.h"
 #include "geometry/plane.h"
 #include "geometry/subpixel_edge.h"
@@ -77,13 +81,29 @@ bool solveSymmetric(double m[6][6], double v[6], int n) {
 typedef float F4 __attribute__((vector_size(16)));
 typedef int I4 __attribute__((vector_size(16)));
 
+// Square roots and clamping of four lanes: one instruction each where SSE is there.
+inline F4 sqrt4(F4 v) {
+#if defined(__SSE__)
+    return reinterpret_cast<F4>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#else
+    return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+inline F4 clamp4(F4 v, F4 lo, F4 hi) {
+#if defined(__SSE__)
+    return reinterpret_cast<F4>(_mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(lo)), reinterpret_cast<__m128>(hi)));
+#else
+    v = v < lo ? lo : v;
+    return v > hi ? hi : v;
+#endif
+}
+
 // Φ(u) and e^(−u²/2) of four arguments, each row of the table loaded whole and the four rows turned
 // into columns.
 inline void gaussStep4(const GaussStep& table, F4 u, F4& step, F4& bell) {
     F4 f = u * float(GaussStep::kPerUnit) + float(GaussStep::kHalf);
-    const F4 lo = {0.0f, 0.0f, 0.0f, 0.0f}, hi = F4{} + float(GaussStep::kSize - 1) - 1e-3f;
-    f = f < lo ? lo : f;
-    f = f > hi ? hi : f;
+    f = clamp4(f, F4{}, F4{} + float(GaussStep::kSize - 1) - 1e-3f);
     const I4 i = __builtin_convertvector(f, I4);
     const F4 t = f - __builtin_convertvector(i, F4);
     F4 r0, r1, r2, r3;
@@ -201,7 +221,7 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
             std::memcpy(&dy, &py[col * 4], sizeof(F4));
             std::memcpy(&v, &pv[col * 4], sizeof(F4));
             const F4 rho2 = dx * dx + dy * dy;
-            const F4 d = F4{std::sqrt(rho2[0]), std::sqrt(rho2[1]), std::sqrt(rho2[2]), std::sqrt(rho2[3])} - rr;
+            const F4 d = sqrt4(rho2) - rr;
             const I4 keep = d * d <= reach2;
             F4 f, ph;
             gaussStep4(table, d * inv, f, ph);
@@ -241,7 +261,7 @@ bool fitBlurredDisc(const GrayImage& g, const std::vector<char>& sectors, Circle
                 dx -= sx;
                 dy -= sy;
                 const F4 rho2 = dx * dx + dy * dy;
-                const F4 rho = F4{std::sqrt(rho2[0]), std::sqrt(rho2[1]), std::sqrt(rho2[2]), std::sqrt(rho2[3])};
+                const F4 rho = sqrt4(rho2);
                 const F4 d = rho - rr;
                 const I4 keep = (d * d <= reach2) & (rho2 > F4{});
                 const F4 u = d * inv;

@@ -119,6 +119,46 @@ TEST(RegionTrace, RefusesWhatIsNoClosedRegion) {
     EXPECT_FALSE(GetCircleRLData(wrong, 704, 480, 50, 50, scd, first, last, 100, 150, pol, 1));
 }
 
+TEST(RegionTrace, RunsEndAtTheFirstPixelOutOfTheClass) {
+    // A wide band of one class with one pixel of the other in the seed's row, near and far from
+    // the seed on either side (runs are crossed many pixels a step), under both polarities; the
+    // band reaching the frame's border is no closed region.
+    struct Case {
+        int blocker;  // column of the foreign pixel in the seed's row, -1 none
+        int left, right;
+    };
+    const Case cases[] = {{-1, 3, 196}, {99, 100, 196}, {85, 86, 196}, {84, 85, 196}, {83, 84, 196}, {67, 68, 196},
+                          {4, 5, 196}, {3, 4, 196}, {101, 3, 100}, {116, 3, 115}, {117, 3, 116}, {118, 3, 117},
+                          {195, 3, 194}, {196, 3, 195}};
+    for (const bool bright : {false, true}) {
+        const std::uint8_t in = bright ? 200 : 20, out = bright ? 20 : 200;
+        for (const auto& k : cases) {
+            GrayImage g(200, 40);
+            g.pixels.assign(g.pixels.size(), out);
+            for (int y = 10; y < 30; ++y)
+                for (int x = 3; x <= 196; ++x) g.at(x, y) = in;
+            if (k.blocker >= 0) g.at(k.blocker, 20) = out;
+            ScdPair scd;
+            int first, last, pol = -1;
+            ASSERT_TRUE(GetCircleRLData(g, 200, 40, 100, 20, scd, first, last, 50, 150, pol, 1)) << k.blocker;
+            EXPECT_EQ(pol, bright ? 1 : 0);
+            EXPECT_EQ(scd.left[20], k.left) << "blocker " << k.blocker << (bright ? " bright" : " dark");
+            EXPECT_EQ(scd.right[20], k.right) << "blocker " << k.blocker << (bright ? " bright" : " dark");
+            EXPECT_EQ(scd.left[19], 3);
+            EXPECT_EQ(scd.right[21], 196);
+        }
+        for (const int edge : {0, 199}) {
+            GrayImage g(200, 40);
+            g.pixels.assign(g.pixels.size(), out);
+            for (int y = 10; y < 30; ++y)
+                for (int x = std::min(edge, 100); x <= std::max(edge, 100); ++x) g.at(x, y) = in;
+            ScdPair scd;
+            int first, last, pol = -1;
+            EXPECT_FALSE(GetCircleRLData(g, 200, 40, 100, 20, scd, first, last, 50, 150, pol, 1)) << edge;
+        }
+    }
+}
+
 TEST(RegionTrace, ScreeningSetsAsideTheRowsOfABurr) {
     // A bright chrome dot over the left rim of a dark hole.
     const auto f = testframe::render(testframe::hole(352, 240, 50.0) + "," + testframe::hole(302, 240, 8.0, "dot"));

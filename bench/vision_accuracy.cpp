@@ -219,6 +219,17 @@ void rectangles(int count, double noise) {
     crb.printMisfit();
 }
 
+// The automatic circle on a frame as the measurement runs it: levels from the frame, the seed at
+// the frame centre.
+bool autoCircle(const GrayImage& g, CircleFound& found, std::string* why = nullptr) {
+    CircleSearch search;
+    const auto lv = automaticLevels(g);
+    search.black = lv.black;
+    search.white = lv.white;
+    CircleTarget target;
+    return automaticCircle(g, CircleType::True, search, target, 10, 200.0, found, why);
+}
+
 // Hard circles: radius 15–200 px, contrast about 30 gray levels, blur sigma 2 px, dark holes under
 // the top light and bright holes under the bottom light; `defect` 0 none, 1 a burr (a lump of the
 // surrounding material into the hole), 2 a nick (the hole cut out past its rim), over 10 % of the rim.
@@ -246,14 +257,9 @@ void hardCircles(int count, double noise, int defect) {
         const bool bright = i % 2 == 1;
         const auto fr = testframe::render(f, 2.0, noise, 900 + i, bright ? 33 : -1, bright ? 0 : 115);
         contrast += std::fabs(double(fr.gray.at(int(cx), int(cy))) - double(fr.gray.at(int(cx + rad + 8), int(cy))));
-        CircleSearch search;
-        const auto lv = automaticLevels(fr.gray);
-        search.black = lv.black;
-        search.white = lv.white;
         CircleFound found;
-        CircleTarget target;
         std::string why;
-        if (!automaticCircle(fr.gray, CircleType::True, search, target, 10, 200.0, found, &why)) {
+        if (!autoCircle(fr.gray, found, &why)) {
             ++c.fails;
             continue;
         }
@@ -301,13 +307,8 @@ void floorCheck(int seeds, double noise) {
                 rimSum[std::size_t(y * 146 + x)] += g;
                 rimSum2[std::size_t(y * 146 + x)] += g * g;
             }
-        CircleSearch search;
-        const auto lv = automaticLevels(fr.gray);
-        search.black = lv.black;
-        search.white = lv.white;
         CircleFound found;
-        CircleTarget target;
-        if (!automaticCircle(fr.gray, CircleType::True, search, target, 10, 200.0, found)) continue;
+        if (!autoCircle(fr.gray, found)) continue;
         rx.add(found.x - 352.4);
         ry.add(found.y - 239.7);
         rr.add(found.r - 60.0);

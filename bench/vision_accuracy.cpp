@@ -368,8 +368,9 @@ void accuracyReport(int count) {
         for (double noise : {2.0, 1.0}) floorCheck(std::max(10, std::atoi(seeds)), noise);
 }
 
+// A rectangle of the accuracy set's size (w × h px, turned −5°); the largest there is 150 × 100.
 void BM_RectangleTurned(benchmark::State& state) {
-    const auto f = testframe::render(rect("pad", {351.6, 239.3}, 140.3, 70.1, -5.0));
+    const auto f = testframe::render(rect("pad", {351.6, 239.3}, state.range(0) + 0.3, state.range(1) + 0.1, -5.0));
     GrayState lv;
     applyAutomaticLevels(lv, f.gray);
     for (auto _ : state) {
@@ -378,7 +379,7 @@ void BM_RectangleTurned(benchmark::State& state) {
         benchmark::DoNotOptimize(rectangleInFrame(f.gray, 352, 240, 200, 160, l, r));
     }
 }
-BENCHMARK(BM_RectangleTurned)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RectangleTurned)->Args({140, 70})->Args({150, 100})->Unit(benchmark::kMicrosecond);
 
 void BM_HardCircle(benchmark::State& state) {
     const auto f = testframe::render(testframe::hole(352.3, 239.6, double(state.range(0))), 2.0, 2.0, 5, -1, 115);

@@ -19,9 +19,12 @@ PointF walkLine(const GrayImage& g, PointF c, PointF p, int len) {
     PointF edge{double(px), double(py)};
     int prev = g.at(px, py);
     int best = -1;
+    // The points k px beyond p away from c, as ExtendLineCoord gives them, with the direction
+    // worked out once.
+    const double dx = p.x - c.x, dy = p.y - c.y, l = std::hypot(dx, dy);
+    const double ux = l == 0.0 ? 0.0 : dx / l, uy = l == 0.0 ? 0.0 : dy / l;
     for (int k = 1; k <= len - 1; ++k) {
-        double x = 0, y = 0;
-        ExtendLineCoord(c, p, x, y, k);
+        const double x = p.x + ux * k, y = p.y + uy * k;
         const int ix = ftoi45(x), iy = ftoi45(y);
         if (!g.inside(ix, iy)) break;
         const int v = g.at(ix, iy);

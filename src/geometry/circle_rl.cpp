@@ -501,26 +501,24 @@ bool refineCircleFromOutline(const std::vector<PointF>& outline, const GrayImage
         // neighbours too).
         const int n = std::clamp(static_cast<int>(std::numbers::pi * c.r), 48, 720);
         std::vector<char> seen(static_cast<std::size_t>(n), 0), bad(static_cast<std::size_t>(n), 0);
-        {
-            for (std::size_t i = 0; i < pts.size(); ++i) {
-                const int sec = sectorOf(pts[i].x - c.cx, pts[i].y - c.cy, n);
-                (kept[i] ? seen : bad)[static_cast<std::size_t>(sec)] = 1;
-            }
-            const int guard = std::max(1, static_cast<int>(std::ceil(3.0 * n / (2 * std::numbers::pi * c.r))));
-            std::vector<char> sectors(static_cast<std::size_t>(n), 0);
-            for (int i = 0; i < n; ++i) {
-                bool ok = seen[static_cast<std::size_t>(i)] != 0;
-                for (int d = -guard; ok && d <= guard; ++d) ok = !bad[static_cast<std::size_t>((i + d + n) % n)];
-                sectors[static_cast<std::size_t>(i)] = ok;
-            }
-            Circle disc = c;
-            double blur = out.blur;
-            if (fitBlurredDisc(*img, sectors, disc, blur) && std::hypot(disc.cx - c.cx, disc.cy - c.cy) < 1.0 &&
-                std::fabs(disc.r - c.r) < 1.0) {
-                c = disc;
-                out.blur = blur;
-                s2 = blur * blur;
-            }
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const int sec = sectorOf(pts[i].x - c.cx, pts[i].y - c.cy, n);
+            (kept[i] ? seen : bad)[static_cast<std::size_t>(sec)] = 1;
+        }
+        const int guard = std::max(1, static_cast<int>(std::ceil(3.0 * n / (2 * std::numbers::pi * c.r))));
+        std::vector<char> sectors(static_cast<std::size_t>(n), 0);
+        for (int i = 0; i < n; ++i) {
+            bool ok = seen[static_cast<std::size_t>(i)] != 0;
+            for (int d = -guard; ok && d <= guard; ++d) ok = !bad[static_cast<std::size_t>((i + d + n) % n)];
+            sectors[static_cast<std::size_t>(i)] = ok;
+        }
+        Circle disc = c;
+        double blur = out.blur;
+        if (fitBlurredDisc(*img, sectors, disc, blur) && std::hypot(disc.cx - c.cx, disc.cy - c.cy) < 1.0 &&
+            std::fabs(disc.r - c.r) < 1.0) {
+            c = disc;
+            out.blur = blur;
+            s2 = blur * blur;
         }
     }
     out.circle = {c.cx * kx, c.cy * ky, c.r + s2 / (2.0 * c.r)};
